@@ -1,13 +1,17 @@
 // The picture library over Qt's image readers and writers.
 #include "raster/pics.h"
 
+#include "platform/dc.h"
 #include "platform/dib.h"
+#include "platform/gdi_objects.h"
 #include "raster/dib_utils.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
+#include <QTransform>
 
 #include <cstring>
 #include <string>
@@ -98,6 +102,72 @@ CPicture* Read(QImageReader& reader)
 }
 
 } // namespace
+
+BOOL CPics::DisplayPicture(CPicture* picture, CDC* dc, const RECT& rect)
+{
+    if (!picture || !dc || picture->image.isNull() || rect.right == rect.left
+        || rect.bottom == rect.top)
+        return FALSE;
+    const int w = picture->image.width();
+    const int h = picture->image.height();
+    if (picture->transparent) {
+        std::vector<BYTE> packed = PackedDibFromImage(picture->image, 24);
+        HGLOBAL block = packed.empty() ? nullptr : GlobalAlloc(GHND, packed.size());
+        if (!block)
+            return FALSE;
+        std::memcpy(GlobalLock(block), packed.data(), packed.size());
+        GlobalUnlock(block);
+        const BOOL drawn = DrawDib(dc, block, &rect, TRUE, picture->transparentColor);
+        GlobalFree(block);
+        return drawn;
+    }
+    if (!picture->bitmap) {
+        auto bitmap = std::make_shared<CBitmap>();
+        if (!bitmap->CreateFromImage(picture->image))
+            return FALSE;
+        picture->bitmap = std::move(bitmap);
+    }
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc, picture->bitmap.get()))
+        return FALSE;
+    return dc->StretchBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+        &memory, 0, 0, w, h, SRCCOPY);
+}
+
+CPicture* CPics::RotatedCopy(const CPicture* picture, double degrees)
+{
+    if (!picture || picture->image.isNull())
+        return nullptr;
+    const QImage source = picture->image.convertToFormat(QImage::Format_RGB32);
+    QTransform turn;
+    turn.rotate(degrees);
+    const QRect bounds = turn.mapRect(QRectF(source.rect())).toAlignedRect();
+    if (bounds.width() > kMaxPictureSide || bounds.height() > kMaxPictureSide)
+        return nullptr;
+    QImage turned(bounds.size(), QImage::Format_RGB32);
+    turned.fill(Qt::white);
+    {
+        QPainter painter(&turned);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.translate(-bounds.topLeft());
+        painter.setTransform(turn, true);
+        painter.drawImage(0, 0, source);
+    }
+    CPicture* copy = Finish(std::move(turned), picture->type);
+    if (copy) {
+        copy->transparent = picture->transparent;
+        copy->transparentColor = picture->transparentColor;
+    }
+    return copy;
+}
+
+LONG CPics::GetPixel(const CPicture* picture, int x, int y)
+{
+    if (!picture || !picture->image.valid(x, y))
+        return -1;
+    const QRgb c = picture->image.pixel(x, y);
+    return LONG(RGB(qRed(c), qGreen(c), qBlue(c)));
+}
 
 short CPics::PictureType(const char* path)
 {

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class CBitmap;
+class CDC;
 struct RGBQUAD;
 
 // Kinds of raster picture that CPics::OpenPicture reads (1 to 8); every other
@@ -31,6 +33,8 @@ enum PictureKind : short {
 // transparency switch, which DisplayPicture honours.
 struct CPicture {
     QImage image;
+    // The pixels made ready for drawing, once (see CPics::DisplayPicture).
+    std::shared_ptr<CBitmap> bitmap;
     short width = -1;
     short height = -1;
     int bitsPerPixel = 0;
@@ -49,6 +53,15 @@ struct PicsSaveOptions {
 
 class CPics {
 public:
+    // Draws the picture stretched into the rectangle (logical units of `dc`);
+    // with the transparency switch on, pixels of the transparent colour
+    // leave the device unchanged. FALSE when nothing was drawn.
+    static BOOL DisplayPicture(CPicture* picture, CDC* dc, const RECT& rect);
+    // A copy of the picture at 24 bits, turned clockwise by `degrees`
+    // about its centre onto a white ground; null without pixels.
+    static CPicture* RotatedCopy(const CPicture* picture, double degrees);
+    // The colour at picture coordinates, or -1 outside the picture.
+    static LONG GetPixel(const CPicture* picture, int x, int y);
     // The kind of the file's content (not its name); kPictureNone when no
     // reader knows it.
     static short PictureType(const char* path);
