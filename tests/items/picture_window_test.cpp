@@ -8,6 +8,7 @@
 #include "items/draw_item_entity.h"
 #include "items/picture_item.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -68,29 +69,52 @@ QImage Quadrants()
     return image;
 }
 
+// The picture as an 8-bit one: its colour table holds 40 grey steps more
+// than it uses, so that it is written with 8 bits a pixel.
+QImage Spread(const QImage& picture)
+{
+    QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
+    QList<QRgb> table = indexed.colorTable();
+    for (int i = 0; i < 40; ++i)
+        table << qRgb(i, i, i);
+    indexed.setColorTable(table);
+    return indexed;
+}
+
 TEST_F(PictureWindow, APictureComesBackThroughFileOpen)
 {
     struct Source {
         const char* name;
         QImage image;
         const char* format;
+        int bits; // of a BMP file
     };
     const QImage picture = Quadrants();
     const Source sources[] = {
-        { "q.png", picture, "PNG" },
-        { "q8.bmp", picture.convertToFormat(QImage::Format_Indexed8), "BMP" },
-        { "q24.bmp", picture.convertToFormat(QImage::Format_RGB888), "BMP" },
-        { "q.jpg", picture, "JPEG" },
+        { "q.png", picture, "PNG", 0 },
+        { "q8.bmp", Spread(picture), "BMP", 8 },
+        { "q24.bmp", picture.convertToFormat(QImage::Format_RGB888), "BMP", 24 },
+        { "q.jpg", picture, "JPEG", 0 },
+        // Qt writes a picture of four colours at 4 bits a pixel.
+        { "q4.bmp", picture.convertToFormat(QImage::Format_Indexed8), "BMP", 4 },
+        { "q1.bmp", picture.convertToFormat(QImage::Format_Mono), "BMP", 1 },
     };
     int opened = 0;
     for (const Source& source : sources) {
         const std::string path = (dir.path() + "/" + source.name).toStdString();
         ASSERT_TRUE(source.image.save(QString::fromStdString(path), source.format));
+        if (source.bits) {
+            QFile written(QString::fromStdString(path));
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            const QByteArray head = written.read(30);
+            ASSERT_EQ(head.size(), 30);
+            EXPECT_EQ(int(uchar(head[28])), source.bits) << source.name;
+        }
         PlacePicture(path);
         const QImage before = Shown();
         // The picture shows where it was placed.
         const std::vector<QRgb> colours = QuadrantColours(before);
-        if (std::string(source.format) != "JPEG") {
+        if (std::string(source.format) != "JPEG" && std::string(source.name) != "q1.bmp") {
             EXPECT_EQ(colours[0], qRgb(200, 0, 0)) << source.name;
             EXPECT_EQ(colours[1], qRgb(0, 0, 210)) << source.name;
             EXPECT_EQ(colours[2], qRgb(0, 160, 0)) << source.name;
@@ -112,7 +136,7 @@ TEST_F(PictureWindow, APictureComesBackThroughFileOpen)
         EXPECT_EQ(doc->GetPathName(), CString(drawing.c_str()));
         EXPECT_EQ(Shown(), before) << source.name;
     }
-    EXPECT_EQ(opened, 4);
+    EXPECT_EQ(opened, 6);
 }
 
 } // namespace
