@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 IMPLEMENT_SERIAL(CPictureItem, CDrawItem, VERSIONABLE_SCHEMA | 5)
@@ -119,7 +120,38 @@ int CPictureItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
         angle += 360;
     if (angle != 0 && angle != 360)
         return DrawRotated(dc, bounds, angle, corners);
-    return CPics::DisplayPicture(m_pPicture.get(), dc, bounds) ? 1 : 0;
+    if (!entity->HasCrop())
+        return CPics::DisplayPicture(m_pPicture.get(), dc, bounds) ? 1 : 0;
+    // The visible part V of the frame shows the picture less its margins S;
+    // an S cut to nothing still shows one pixel.
+    const CRect visible = CropVisibleRect(entity, bounds);
+    const CRect& margins = entity->m_rcCropMargins;
+    CRect source(int(margins.left), int(margins.top), m_pPicture->width - int(margins.right),
+        m_pPicture->height - int(margins.bottom));
+    if (source.right <= source.left)
+        source.right = source.left + 1;
+    if (source.bottom <= source.top)
+        source.bottom = source.top + 1;
+    if (visible.IsRectEmpty())
+        return 0;
+    return CPics::DisplayPicturePart(m_pPicture.get(), dc, visible, source) ? 1 : 0;
+}
+
+CRect CPictureItem::CropVisibleRect(const CDrawItemEntity* entity, const CRect& frame)
+{
+    auto thousandths = [](float f) { return std::int64_t(std::trunc(double(f) * 1000.0)); };
+    const std::int64_t l = thousandths(entity->m_fCropLeft);
+    const std::int64_t r = thousandths(entity->m_fCropRight);
+    const std::int64_t t = thousandths(entity->m_fCropTop);
+    const std::int64_t b = thousandths(entity->m_fCropBottom);
+    const std::int64_t w = frame.Width();
+    const std::int64_t h = frame.Height();
+    CRect visible;
+    visible.left = LONG(frame.left + w * l / 1000);
+    visible.top = LONG(frame.top + h * t / 1000);
+    visible.right = LONG(visible.left + w * (r - l) / 1000);
+    visible.bottom = LONG(visible.top + h * (b - t) / 1000);
+    return visible;
 }
 
 int CPictureItem::DrawRotated(CDC* dc, const CRect& bounds, int angle, const POINT* corners)

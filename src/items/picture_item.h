@@ -30,7 +30,8 @@ public:
     // number and type, the storage shared; in this item's document.
     CDrawItem* Clone() override;
     // The picture stretched into the frame's bounding rectangle; turned
-    // with the frame (and clipped to it) when the frame is rotated.
+    // with the frame (and clipped to it) when the frame is rotated, else
+    // with a crop its part inside the margins into the visible rectangle.
     int Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view) override;
     void OnContentsChanged(CDrawItemEntity* entity, int update) override;
 
@@ -40,6 +41,8 @@ public:
     // The colour of the picture under the device point of the view, or -1
     // outside the frame or without a picture.
     LONG GetPixelAt(CDrawItemEntity* entity, CPoint devicePoint, CViewPort* view);
+    // The visible part of the frame rectangle by the entity's crop fractions.
+    static CRect CropVisibleRect(const CDrawItemEntity* entity, const CRect& frame);
 
 private:
     struct PictureClose {

@@ -105,13 +105,26 @@ CPicture* Read(QImageReader& reader)
 
 BOOL CPics::DisplayPicture(CPicture* picture, CDC* dc, const RECT& rect)
 {
+    if (!picture || picture->image.isNull())
+        return FALSE;
+    return DisplayPicturePart(
+        picture, dc, rect, RECT { 0, 0, picture->image.width(), picture->image.height() });
+}
+
+BOOL CPics::DisplayPicturePart(CPicture* picture, CDC* dc, const RECT& rect, const RECT& source)
+{
     if (!picture || !dc || picture->image.isNull() || rect.right == rect.left
         || rect.bottom == rect.top)
         return FALSE;
-    const int w = picture->image.width();
-    const int h = picture->image.height();
+    const QRect from = QRect(QPoint(int(source.left), int(source.top)),
+                           QPoint(int(source.right) - 1, int(source.bottom) - 1))
+        & picture->image.rect();
+    if (from.isEmpty())
+        return FALSE;
     if (picture->transparent) {
-        std::vector<BYTE> packed = PackedDibFromImage(picture->image, 24);
+        const QImage part
+            = from == picture->image.rect() ? picture->image : picture->image.copy(from);
+        std::vector<BYTE> packed = PackedDibFromImage(part, 24);
         HGLOBAL block = packed.empty() ? nullptr : GlobalAlloc(GHND, packed.size());
         if (!block)
             return FALSE;
@@ -131,7 +144,7 @@ BOOL CPics::DisplayPicture(CPicture* picture, CDC* dc, const RECT& rect)
     if (!memory.CreateCompatibleDC(dc, picture->bitmap.get()))
         return FALSE;
     return dc->StretchBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-        &memory, 0, 0, w, h, SRCCOPY);
+        &memory, from.left(), from.top(), from.width(), from.height(), SRCCOPY);
 }
 
 CPicture* CPics::RotatedCopy(const CPicture* picture, double degrees)

@@ -57,6 +57,10 @@ public:
     // with the transparency switch on, pixels of the transparent colour
     // leave the device unchanged. FALSE when nothing was drawn.
     static BOOL DisplayPicture(CPicture* picture, CDC* dc, const RECT& rect);
+    // The part `source` (picture pixels, clipped to the picture) stretched
+    // into `rect`; FALSE when either is empty.
+    static BOOL DisplayPicturePart(
+        CPicture* picture, CDC* dc, const RECT& rect, const RECT& source);
     // A copy of the picture at 24 bits, turned clockwise by `degrees`
     // about its centre onto a white ground; null without pixels.
     static CPicture* RotatedCopy(const CPicture* picture, double degrees);

@@ -4,6 +4,7 @@
 // an undo clone, and every fault of the storage fails the load or the save
 // without leaving a half-made item or a file without the picture.
 #include "../support/qt_environment.h"
+#include "../support/test_view_port.h"
 
 #include "document/krd_doc.h"
 #include "entities/group.h"
@@ -11,6 +12,7 @@
 #include "items/picture_item.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
+#include "platform/dc.h"
 #include "platform/file.h"
 #include "raster/pics.h"
 
@@ -300,6 +302,57 @@ TEST_F(PictureItems, AMissingContentsFailsTheLoadAndLeavesNoItem)
         ASSERT_TRUE(damaged.OnNewDocument());
         EXPECT_FALSE(damaged.LoadDrawingFile(Path(damage.name).c_str())) << damage.name;
         EXPECT_EQ(ItemCount(damaged), 0u) << damage.name;
+    }
+}
+
+TEST_F(PictureItems, ACropShowsThePartInsideTheMargins)
+{
+    // Quadrants of 40 x 30: red top left, blue top right, green bottom
+    // left, yellow bottom right; the frame covers it at 1:1.
+    QImage quadrants(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            quadrants.setPixel(x, y,
+                x < 20 ? (y < 15 ? qRgb(200, 0, 0) : qRgb(0, 160, 0))
+                       : (y < 15 ? qRgb(0, 0, 210) : qRgb(240, 200, 0)));
+    const std::string path = Save(quadrants, "q.png", "PNG");
+    auto* item = new CPictureItem(CString(path.c_str()), &doc);
+    ASSERT_EQ(item->CreateContents(), 1);
+    const CPoint3D corners[4] = { { 0, 0, 0 }, { 40, 0, 0 }, { 40, 30, 0 }, { 0, 30, 0 } };
+    auto* entity = new CDrawItemEntity(&doc, doc.GetRootGroup(), item, corners, 4);
+    TestViewPort view;
+    struct Case {
+        const char* name;
+        float left, right, top, bottom;
+        CRect margins;
+        QPoint at;
+        QRgb expected;
+    };
+    const QRgb white = qRgb(255, 255, 255);
+    const Case cases[] = {
+        { "uncut", 0, 1, 0, 1, CRect(0, 0, 0, 0), QPoint(30, 5), qRgb(0, 0, 210) },
+        // The right half cut away: the left half fills the frame.
+        { "right_half_cut", 0, 1, 0, 1, CRect(0, 0, 20, 0), QPoint(30, 5), qRgb(200, 0, 0) },
+        { "bottom_half_cut", 0, 1, 0, 1, CRect(0, 0, 0, 15), QPoint(30, 25), qRgb(0, 0, 210) },
+        // Blank frame right of the picture.
+        { "frame_wider", 0, 0.5f, 0, 1, CRect(0, 0, 0, 0), QPoint(30, 5), white },
+        { "frame_wider_inside", 0, 0.5f, 0, 1, CRect(0, 0, 0, 0), QPoint(15, 5), qRgb(0, 0, 210) },
+        // Margins that leave nothing: one column of the picture.
+        { "all_cut", 0, 1, 0, 1, CRect(40, 0, 0, 0), QPoint(30, 5), white },
+        { "no_visible_width", 0.5f, 0.5f, 0, 1, CRect(0, 0, 0, 0), QPoint(20, 5), white },
+    };
+    for (const Case& c : cases) {
+        entity->m_fCropLeft = c.left;
+        entity->m_fCropRight = c.right;
+        entity->m_fCropTop = c.top;
+        entity->m_fCropBottom = c.bottom;
+        entity->m_rcCropMargins = c.margins;
+        QImage canvas(40, 30, QImage::Format_RGB32);
+        canvas.fill(white);
+        CDC dc;
+        dc.AttachImage(&canvas);
+        item->Draw(entity, &dc, view.handle());
+        EXPECT_EQ(canvas.pixel(c.at), c.expected) << c.name;
     }
 }
 
