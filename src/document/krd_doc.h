@@ -1185,6 +1185,10 @@ public:
     // Services (krd_doc_services.cpp). Draw items are listed in insertion
     // order; a position is 0 past the end, else one more than the index.
     void AddDrawItem(CDocItem* item);
+    // The file being read while a drawing loads, and the one whose drawing
+    // is being inserted; null otherwise.
+    const CCompoundFileReader* GetLoadStorage() const { return m_loadStorage; }
+    const CCompoundFileReader* GetMergeStorage() const { return m_mergeStorage.get(); }
     void RemoveDrawItem(CDocItem* item);
     std::size_t GetFirstDrawItemPosition() const;
     CDocItem* GetNextDrawItem(std::size_t& position) const;
@@ -1372,6 +1376,9 @@ private:
     // PREVIEW (unless a new drawing is saved whole) and VIEWING into the
     // storage being saved.
     void WriteSideStreams();
+    // The sub-storage of every listed item that keeps its content in one;
+    // an item whose storage cannot be written fails the save.
+    void WriteItemStorages();
     void WriteSideStream(const char* name, const std::vector<BYTE>& data);
     std::vector<CEntity*> CollectSavedEntities();
     CMatrix4 ScaleIntoBox(const CPoint3D* placement);

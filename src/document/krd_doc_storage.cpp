@@ -80,11 +80,10 @@ std::vector<BYTE> PrintingStream(CKrdDoc& document)
         ar << kPrintingVersion << s.scale << s.unitsPerInch << s.centreDrawing << s.fitToPaper
            << s.considerHiddenLayers << s.markPanelNumber << s.printToFile << s.printSelection
            << s.panelOverlap << s.reserved << s.weedBorder << s.marginTop << s.marginLeft
-           << s.marginBottom << s.marginRight << s.printedHeight << s.printedWidth
-           << s.usableWidth << s.usableHeight << s.printerOffsetX << s.printerOffsetY
-           << s.panelMarkKind << s.orientation << s.copies << s.printQuality;
-        ar << document.GetPrinterName() << document.GetWeedDistance()
-           << document.GetOverlapSize();
+           << s.marginBottom << s.marginRight << s.printedHeight << s.printedWidth << s.usableWidth
+           << s.usableHeight << s.printerOffsetX << s.printerOffsetY << s.panelMarkKind
+           << s.orientation << s.copies << s.printQuality;
+        ar << document.GetPrinterName() << document.GetWeedDistance() << document.GetOverlapSize();
         ar.Close();
     }
     return file.Detach();
@@ -110,12 +109,12 @@ bool ReadPrintingStream(CKrdDoc& document, std::vector<BYTE> data)
         ar >> version;
         if (version != kPrintingVersion)
             return false;
-        ar >> s.scale >> s.unitsPerInch >> s.centreDrawing >> s.fitToPaper
-            >> s.considerHiddenLayers >> s.markPanelNumber >> s.printToFile >> s.printSelection
-            >> s.panelOverlap >> s.reserved >> s.weedBorder >> s.marginTop >> s.marginLeft
-            >> s.marginBottom >> s.marginRight >> s.printedHeight >> s.printedWidth
-            >> s.usableWidth >> s.usableHeight >> s.printerOffsetX >> s.printerOffsetY
-            >> s.panelMarkKind >> s.orientation >> s.copies >> s.printQuality;
+        ar >> s.scale >> s.unitsPerInch >> s.centreDrawing >> s.fitToPaper >> s.considerHiddenLayers
+            >> s.markPanelNumber >> s.printToFile >> s.printSelection >> s.panelOverlap
+            >> s.reserved >> s.weedBorder >> s.marginTop >> s.marginLeft >> s.marginBottom
+            >> s.marginRight >> s.printedHeight >> s.printedWidth >> s.usableWidth >> s.usableHeight
+            >> s.printerOffsetX >> s.printerOffsetY >> s.panelMarkKind >> s.orientation >> s.copies
+            >> s.printQuality;
         ar >> printer >> weed >> overlap;
     } catch (const std::exception&) {
         return false;
@@ -124,9 +123,9 @@ bool ReadPrintingStream(CKrdDoc& document, std::vector<BYTE> data)
         s.marginBottom, s.marginRight, s.printedHeight, s.printedWidth, s.usableWidth,
         s.usableHeight, s.printerOffsetX, s.printerOffsetY, weed, overlap });
     if (!numbers || s.scale < 0 || !(s.unitsPerInch > 0) || s.marginTop < 0 || s.marginLeft < 0
-        || s.marginBottom < 0 || s.marginRight < 0 || weed < 0 || overlap < 0
-        || s.panelMarkKind < 0 || s.panelMarkKind > 2 || s.orientation < 1 || s.orientation > 2
-        || s.copies < 1 || s.copies > 32000 || s.printQuality < 0 || s.printQuality > 3)
+        || s.marginBottom < 0 || s.marginRight < 0 || weed < 0 || overlap < 0 || s.panelMarkKind < 0
+        || s.panelMarkKind > 2 || s.orientation < 1 || s.orientation > 2 || s.copies < 1
+        || s.copies > 32000 || s.printQuality < 0 || s.printQuality > 3)
         return false;
     document.GetPrintSettings() = s;
     document.SetPrinterName(printer);
@@ -496,10 +495,20 @@ void CKrdDoc::Serialize(CArchive& ar)
 
 void CKrdDoc::WriteSideStreams()
 {
+    WriteItemStorages();
     if (m_saveSelection || !m_createdNew)
         WritePreviewStream();
     WriteViewingStream();
     WriteSideStream("PRINTING", PrintingStream(*this));
+}
+
+void CKrdDoc::WriteItemStorages()
+{
+    if (!m_saveStorage)
+        return;
+    for (CDocItem* item : m_drawItems.items)
+        if (!item->WriteItemStorage(*m_saveStorage))
+            ThrowStreamFailure();
 }
 
 void CKrdDoc::WriteSideStream(const char* name, const std::vector<BYTE>& data)
@@ -592,6 +601,7 @@ BOOL CKrdDoc::SaveDrawingFile(const char* path)
         return storage.CommitWithStream("Contents", [this](CFile& contents) -> BOOL {
             CArchive ar(&contents, CArchive::store, kContentsBufferSize);
             ar.m_pDocument = this;
+            ar.m_bForceFlat = FALSE;
             Serialize(ar);
             ar.Close();
             return TRUE;
@@ -615,6 +625,7 @@ BOOL CKrdDoc::LoadDrawingFile(const char* path)
         ScopedPointer<CCompoundFileReader> scope(m_loadStorage, &storage);
         CArchive ar(contents.get(), CArchive::load, kContentsBufferSize);
         ar.m_pDocument = this;
+        ar.m_bForceFlat = FALSE;
         Serialize(ar);
     } catch (const std::exception&) {
         snapshot.Restore();
@@ -640,6 +651,7 @@ BOOL CKrdDoc::MergeDrawingFile(const CPoint3D* placement, int placementType)
     LoadSnapshot snapshot(*this);
     try {
         CArchive ar(contents.get(), CArchive::load, kContentsBufferSize);
+        ar.m_bForceFlat = FALSE;
         ReadMergeArchive(ar, placement, placementType, TRUE);
     } catch (const std::exception&) {
         snapshot.Restore();

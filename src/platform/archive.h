@@ -121,6 +121,10 @@ public:
     CArchive& operator>>(bool& value);
 
     CDocument* m_pDocument = nullptr;
+    // Set for archives that carry everything in themselves (clipboard, drag
+    // and drop, copies in memory); a drawing file's own archive clears it, as
+    // the content of its items lives in the file's other storages.
+    BOOL m_bForceFlat = TRUE;
 
 private:
     struct LoadEntry {

@@ -9,6 +9,7 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
@@ -401,6 +402,11 @@ bool WriteNode(GsfOutfile* folder, const Node& node)
 CCompoundFileWriter::CCompoundFileWriter() = default;
 CCompoundFileWriter::~CCompoundFileWriter() = default;
 
+void CCompoundFileWriter::CreateInMemory()
+{
+    m_impl = std::make_unique<Impl>();
+}
+
 BOOL CCompoundFileWriter::Create(const char* path)
 {
     m_impl.reset();
@@ -540,6 +546,32 @@ BOOL CCompoundFileWriter::CommitWithStream(
     ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
     ok = std::fclose(file) == 0 && ok;
     return ok;
+}
+
+BOOL CCompoundFileWriter::CommitToMemory(std::vector<BYTE>& bytes)
+{
+    bytes.clear();
+    if (!m_impl)
+        return FALSE;
+    InitGsf();
+    GRef<GsfOutput> sink(gsf_output_memory_new());
+    if (!sink.get())
+        return FALSE;
+    bool ok = false;
+    {
+        GRef<GsfOutfile> root(gsf_outfile_msole_new(sink.get()));
+        if (root.get()) {
+            ok = WriteChildren(root.get(), m_impl->root);
+            ok = gsf_output_close(GSF_OUTPUT(root.get())) && ok;
+        }
+    }
+    ok = (gsf_output_is_closed(sink.get()) || gsf_output_close(sink.get())) && ok;
+    const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
+    const gsf_off_t size = gsf_output_size(sink.get());
+    if (!ok || !data || size <= 0)
+        return FALSE;
+    bytes.assign(data, data + size);
+    return TRUE;
 }
 
 void CCompoundFileWriter::Abort()

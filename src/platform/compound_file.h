@@ -82,6 +82,11 @@ public:
     // cannot take them). FALSE, as Commit, and also when the name is
     // refused or `write` returns FALSE or throws.
     BOOL CommitWithStream(const char* name, const std::function<BOOL(CFile&)>& write);
+    // Starts a new file to be made in memory by CommitToMemory.
+    void CreateInMemory();
+    // The file's bytes in memory instead of on the disk; FALSE, with
+    // `bytes` empty, when they cannot be made.
+    BOOL CommitToMemory(std::vector<BYTE>& bytes);
     // Drops what was collected.
     void Abort();
 

@@ -143,6 +143,33 @@ void CopyRows(gdi::Surface& out, const gdi::Surface& in, const QRect& dest, QPoi
     }
 }
 
+// A scaled (or mirrored) copy between two 32-bit colour surfaces: each
+// destination pixel takes the source pixel the axis maps give, as the
+// general loop below does, with the column map worked out once.
+void StretchCopy32(gdi::Surface& out, const gdi::Surface& in, const QRect& dest, const AxisMap& mx,
+    const AxisMap& my, const std::vector<QRect>& clip)
+{
+    std::vector<int> columns(std::size_t(dest.width()));
+    for (int i = 0; i < dest.width(); ++i)
+        columns[std::size_t(i)] = mx.SourceAt(i);
+    for (const QRect& r : clip) {
+        const QRect area = r & dest;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const int sy = my.SourceAt(y - dest.top());
+            if (sy < 0 || sy >= in.height)
+                continue;
+            const auto* from = reinterpret_cast<const QRgb*>(in.top + sy * in.stride);
+            auto* to = reinterpret_cast<QRgb*>(out.top + y * out.stride);
+            const int* column = columns.data() + (area.left() - dest.left());
+            for (int x = area.left(); x <= area.right(); ++x, ++column) {
+                const int sx = *column;
+                if (sx >= 0 && sx < in.width)
+                    to[x] = from[sx] | 0xFF000000u;
+            }
+        }
+    }
+}
+
 BOOL Blit(
     CDC::Impl& dst, QPoint d0, QPoint d1, const CDC::Impl* src, QPoint s0, QPoint s1, DWORD rop)
 {
@@ -167,7 +194,13 @@ BOOL Blit(
         CopyRows(out, in, dest, s0, dst.ClipRects());
         return TRUE;
     }
-    SourcePixels source(in, useSource && in.top == out.top && in.stride == out.stride);
+    const bool sameSurface = useSource && in.top == out.top && in.stride == out.stride;
+    if (rop == SRCCOPY && !sameSurface && in.kind == gdi::Surface::Kind::Xrgb32
+        && out.kind == gdi::Surface::Kind::Xrgb32 && !in.mono && !out.mono) {
+        StretchCopy32(out, in, dest, mx, my, dst.ClipRects());
+        return TRUE;
+    }
+    SourcePixels source(in, sameSurface);
     gdi::Ink pattern = dst.MakeInk();
     pattern.opaque = true; // a blit's pattern always has its hatch background
     for (const QRect& r : dst.ClipRects()) {

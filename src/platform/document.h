@@ -17,11 +17,20 @@ class CFrameWnd;
 class CViewBase;
 
 // An item of a document's item list; it knows the document that lists it.
+class CCompoundFileWriter;
+
 class CDocItem : public CObject {
     DECLARE_DYNAMIC(CDocItem)
 
 public:
     CDocument* GetDocument() const { return m_pDocument; }
+    // Adds what the item keeps beside the document's own archive to the
+    // file being saved; FALSE fails the save. Nothing in the base.
+    virtual BOOL WriteItemStorage(CCompoundFileWriter& writer)
+    {
+        (void)writer;
+        return TRUE;
+    }
     void SetDocument(CDocument* document) { m_pDocument = document; }
 
 private:

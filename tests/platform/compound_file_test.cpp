@@ -88,6 +88,28 @@ TEST_F(CompoundFile, StreamsAndStoragesRoundTrip)
     EXPECT_STREQ(text, "True\n");
 }
 
+TEST_F(CompoundFile, MadeInMemoryReadsBackAlike)
+{
+    const std::vector<BYTE> big(70000, 0x5A);
+    CCompoundFileWriter writer;
+    writer.CreateInMemory();
+    ASSERT_TRUE(writer.AddStream("Contents", big));
+    ASSERT_TRUE(writer.AddStream("Small", "xy", 2));
+    std::vector<BYTE> image;
+    ASSERT_TRUE(writer.CommitToMemory(image));
+    EXPECT_EQ(FileCount(), 0);
+    CCompoundFileReader reader;
+    ASSERT_TRUE(reader.OpenMemory(image.data(), image.size()));
+    std::vector<BYTE> data;
+    ASSERT_TRUE(reader.ReadStream("Contents", data));
+    EXPECT_EQ(data, big);
+    ASSERT_TRUE(reader.ReadStream("Small", data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "xy");
+    CCompoundFileWriter unstarted;
+    EXPECT_FALSE(unstarted.CommitToMemory(image));
+    EXPECT_TRUE(image.empty());
+}
+
 TEST_F(CompoundFile, OtherFilesAreRefused)
 {
     const std::string text = Path("plain.txt");

@@ -1,0 +1,142 @@
+// Pictures in the real drawing window: placed through the item API, the
+// window shows them; saved and opened again with File > Open from the menu,
+// the window shows the same picture.
+#include "../support/drawing_window.h"
+#include "../support/file_dialog_answer.h"
+
+#include "entities/group.h"
+#include "items/draw_item_entity.h"
+#include "items/picture_item.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr WORD kFileOpen = 57601;
+constexpr WORD kFileClose = 57602;
+constexpr WORD kRegenerateAllViews = 10350;
+constexpr QPoint kTopLeft(180, 120);
+constexpr QPoint kBottomRight(460, 330);
+
+class PictureWindow : public test_support::DrawingWindowTest {
+protected:
+    // The drawing folder of the settings, where the Open dialog starts.
+    void PrepareApplication() override
+    {
+        app->paths[kDrawingDir] = dir.path().toUtf8().constData();
+    }
+    void PlacePicture(const std::string& path)
+    {
+        const CPoint3D a = WorldAt(kTopLeft);
+        const CPoint3D c = WorldAt(kBottomRight);
+        const CPoint3D corners[4]
+            = { { a.x, a.y, 0 }, { c.x, a.y, 0 }, { c.x, c.y, 0 }, { a.x, c.y, 0 } };
+        auto* item = new CPictureItem(CString(path.c_str()), doc);
+        ASSERT_EQ(item->CreateContents(), 1) << path;
+        auto* entity = new CDrawItemEntity(doc, doc->GetRootGroup(), item, corners, 4);
+        entity->RecalcExtents(1, 0);
+        Command(kRegenerateAllViews);
+        QApplication::processEvents();
+    }
+    // The picture's colour at the middle of each quadrant of the frame.
+    std::vector<QRgb> QuadrantColours(const QImage& shown) const
+    {
+        std::vector<QRgb> colours;
+        const int w = kBottomRight.x() - kTopLeft.x();
+        const int h = kBottomRight.y() - kTopLeft.y();
+        for (const QPoint q : { QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3) }) {
+            const CPoint at
+                = ClientAt(QPoint(kTopLeft.x() + w * q.x() / 4, kTopLeft.y() + h * q.y() / 4));
+            colours.push_back(shown.pixel(at.x, at.y));
+        }
+        return colours;
+    }
+};
+
+QImage Quadrants()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            image.setPixel(x, y,
+                x < 20 ? (y < 15 ? qRgb(200, 0, 0) : qRgb(0, 160, 0))
+                       : (y < 15 ? qRgb(0, 0, 210) : qRgb(240, 200, 0)));
+    return image;
+}
+
+// The picture as an 8-bit one: its colour table holds 40 grey steps more
+// than it uses, so that it is written with 8 bits a pixel.
+QImage Spread(const QImage& picture)
+{
+    QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
+    QList<QRgb> table = indexed.colorTable();
+    for (int i = 0; i < 40; ++i)
+        table << qRgb(i, i, i);
+    indexed.setColorTable(table);
+    return indexed;
+}
+
+TEST_F(PictureWindow, APictureComesBackThroughFileOpen)
+{
+    struct Source {
+        const char* name;
+        QImage image;
+        const char* format;
+        int bits; // of a BMP file
+    };
+    const QImage picture = Quadrants();
+    const Source sources[] = {
+        { "q.png", picture, "PNG", 0 },
+        { "q8.bmp", Spread(picture), "BMP", 8 },
+        { "q24.bmp", picture.convertToFormat(QImage::Format_RGB888), "BMP", 24 },
+        { "q.jpg", picture, "JPEG", 0 },
+        // Qt writes a picture of four colours at 4 bits a pixel.
+        { "q4.bmp", picture.convertToFormat(QImage::Format_Indexed8), "BMP", 4 },
+        { "q1.bmp", picture.convertToFormat(QImage::Format_Mono), "BMP", 1 },
+    };
+    int opened = 0;
+    for (const Source& source : sources) {
+        const std::string path = (dir.path() + "/" + source.name).toStdString();
+        ASSERT_TRUE(source.image.save(QString::fromStdString(path), source.format));
+        if (source.bits) {
+            QFile written(QString::fromStdString(path));
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            const QByteArray head = written.read(30);
+            ASSERT_EQ(head.size(), 30);
+            EXPECT_EQ(int(uchar(head[28])), source.bits) << source.name;
+        }
+        PlacePicture(path);
+        const QImage before = Shown();
+        // The picture shows where it was placed.
+        const std::vector<QRgb> colours = QuadrantColours(before);
+        if (std::string(source.format) != "JPEG" && std::string(source.name) != "q1.bmp") {
+            EXPECT_EQ(colours[0], qRgb(200, 0, 0)) << source.name;
+            EXPECT_EQ(colours[1], qRgb(0, 0, 210)) << source.name;
+            EXPECT_EQ(colours[2], qRgb(0, 160, 0)) << source.name;
+            EXPECT_EQ(colours[3], qRgb(240, 200, 0)) << source.name;
+        }
+        const std::string drawing = (dir.path() + "/" + source.name + ".tsy").toStdString();
+        ASSERT_TRUE(doc->OnSaveDocument(drawing.c_str()));
+        doc->SetModifiedFlag(FALSE);
+        Command(kFileClose);
+        for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(app->GetCurrentDocument(), nullptr);
+
+        test_support::WhenFileDialogShownType(QString(source.name) + ".tsy", &opened);
+        Command(kFileOpen);
+        QApplication::processEvents();
+        TakeCurrentDrawing();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->GetPathName(), CString(drawing.c_str()));
+        EXPECT_EQ(Shown(), before) << source.name;
+    }
+    EXPECT_EQ(opened, 6);
+}
+
+} // namespace
