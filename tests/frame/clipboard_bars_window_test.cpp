@@ -51,6 +51,13 @@ protected:
         ASSERT_TRUE(paste);
         OtherProgramEmptiesTheClipboard();
     }
+    // The tests after find the clipboard empty, as the Paste button in their
+    // pictures shows it.
+    void TearDown() override
+    {
+        OtherProgramEmptiesTheClipboard();
+        DrawingWindowTest::TearDown();
+    }
 
     // What another program does to the desktop's clipboard, and the
     // notification reaching this one.
