@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
 
 inline QApplication& BenchApplication()
 {
@@ -17,4 +20,30 @@ inline QApplication& BenchApplication()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return *new QApplication(argc, argv);
+}
+
+// The pixels of `image` that are not white: what a redraw onto white drew.
+// A benchmark checks it, so that a pass that drew nothing cannot look fast.
+inline qsizetype InkedPixels(const QImage& image)
+{
+    const QImage rgb = image.format() == QImage::Format_RGB32
+        ? image
+        : image.convertToFormat(QImage::Format_RGB32);
+    qsizetype ink = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            ink += (row[x] & 0xFFFFFFu) != 0xFFFFFFu;
+    }
+    return ink;
+}
+
+// Reports the benchmark as failed when `image` holds fewer than `least`
+// pixels of ink.
+inline void RequireInk(benchmark::State& state, const QImage& image, qsizetype least)
+{
+    const qsizetype ink = InkedPixels(image);
+    state.counters["ink"] = double(ink);
+    if (ink < least)
+        state.SkipWithError("the pass drew (almost) nothing");
 }

@@ -66,7 +66,9 @@ constexpr int kHeight = 1080;
 constexpr int kDimensions = 10000;
 
 // 10,000 linear dimensions of 20 to 80 units, text 8 high above their
-// lines, spread over a full-screen view at 100 %; exploded when asked.
+// lines, spread over a full-screen view at 100 %; exploded when asked. Each
+// redraw benchmark runs with filled heads (arrow:4, the default) and hollow
+// ones (arrow:8).
 struct DimensionScene {
     CKrdDoc doc;
     CKrdView view { &doc };
@@ -74,7 +76,9 @@ struct DimensionScene {
     CDC dc;
     std::vector<CEntity*> entities;
 
-    explicit DimensionScene(bool exploded, bool radialAndProgressive = false)
+    // `arrow` is the dimensions' arrowhead style: 4 filled (the default), 8
+    // hollow.
+    DimensionScene(bool exploded, bool radialAndProgressive, int arrow)
     {
         EnsureQt();
         view.ResetCamera();
@@ -84,7 +88,7 @@ struct DimensionScene {
         doc.SetDrawingUnit(1.0);
         app.SetDimTextSize(8.0);
         app.SetDimTextLocation(1);
-        app.SetDimArrowType(8);
+        app.SetDimArrowType(arrow);
         app.SetDimDirectionMode(10326);
         doc.SetCurrentCommand(10120);
         if (radialAndProgressive)
@@ -155,48 +159,75 @@ struct DimensionScene {
     }
 };
 
+// A redraw that drew (almost) nothing is reported, not timed as fast: every
+// dimension leaves at least its text and lines.
+void CheckDrawn(benchmark::State& state, const DimensionScene& scene)
+{
+    const qsizetype ink = InkedPixels(scene.image);
+    if (scene.entities.empty() || ink < kDimensions * 20)
+        state.SkipWithError("the dimensions drew (almost) nothing");
+    state.counters["entities"] = double(scene.entities.size());
+    state.counters["ink"] = double(ink);
+}
+
 void BM_RedrawStoredLinearDimensions(benchmark::State& state)
 {
-    DimensionScene scene(false);
+    DimensionScene scene(false, false, int(state.range(0)));
     for (auto _ : state) {
         scene.Redraw();
         benchmark::ClobberMemory();
     }
-    state.counters["entities"] = double(scene.entities.size());
+    CheckDrawn(state, scene);
 }
-BENCHMARK(BM_RedrawStoredLinearDimensions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawStoredLinearDimensions)
+    ->ArgName("arrow")
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RedrawExplodedLinearDimensions(benchmark::State& state)
 {
-    DimensionScene scene(true);
+    DimensionScene scene(true, false, int(state.range(0)));
     for (auto _ : state) {
         scene.Redraw();
         benchmark::ClobberMemory();
     }
-    state.counters["entities"] = double(scene.entities.size());
+    CheckDrawn(state, scene);
 }
-BENCHMARK(BM_RedrawExplodedLinearDimensions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawExplodedLinearDimensions)
+    ->ArgName("arrow")
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RedrawStoredDiameterAndProgressiveDimensions(benchmark::State& state)
 {
-    DimensionScene scene(false, true);
+    DimensionScene scene(false, true, int(state.range(0)));
     for (auto _ : state) {
         scene.Redraw();
         benchmark::ClobberMemory();
     }
-    state.counters["entities"] = double(scene.entities.size());
+    CheckDrawn(state, scene);
 }
-BENCHMARK(BM_RedrawStoredDiameterAndProgressiveDimensions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawStoredDiameterAndProgressiveDimensions)
+    ->ArgName("arrow")
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RedrawExplodedDiameterAndProgressiveDimensions(benchmark::State& state)
 {
-    DimensionScene scene(true, true);
+    DimensionScene scene(true, true, int(state.range(0)));
     for (auto _ : state) {
         scene.Redraw();
         benchmark::ClobberMemory();
     }
-    state.counters["entities"] = double(scene.entities.size());
+    CheckDrawn(state, scene);
 }
-BENCHMARK(BM_RedrawExplodedDiameterAndProgressiveDimensions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawExplodedDiameterAndProgressiveDimensions)
+    ->ArgName("arrow")
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

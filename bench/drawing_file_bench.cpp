@@ -1,4 +1,6 @@
-// Saving and opening a drawing of 100,000 lines. Beside the times, the save
+// Saving and opening a drawing of 100,000 lines, beside the yardstick:
+// QDataStream writing the same lines' points to a file and reading them back.
+// Beside the times, the save
 // reports the drawing's own memory (resident memory with and without it) and
 // the peak while saving over the same starting point, as a multiple of the
 // drawing's: the process's high-water mark is reset (/proc/self/clear_refs)
@@ -6,6 +8,10 @@
 // (malloc_trim) so that memory of earlier runs does not hide either.
 #include "document/krd_doc.h"
 #include "geometry/point3d.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QString>
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -98,15 +105,90 @@ void BM_OpenDrawing(benchmark::State& state)
     }
     for (auto _ : state) {
         auto doc = std::make_unique<CKrdDoc>();
-        if (!doc->LoadDrawingFile(path.c_str()))
+        if (!doc->LoadDrawingFile(path.c_str())) {
             state.SkipWithError("open failed");
+            break;
+        }
         state.PauseTiming();
+        // Every line came back.
+        const int count = doc->GetEntityCount();
         doc.reset();
+        if (count != kLines) {
+            state.SkipWithError(("opened " + std::to_string(count) + " entities").c_str());
+            break;
+        }
         state.ResumeTiming();
     }
     std::remove(path.c_str());
 }
 BENCHMARK(BM_OpenDrawing)->Unit(benchmark::kMillisecond);
+
+// The lines' points, as FillDrawing makes them.
+std::vector<double> LinePoints()
+{
+    std::vector<double> points;
+    points.reserve(std::size_t(kLines) * 6);
+    for (int i = 0; i < kLines; ++i)
+        for (double v : { double(i % 1000), double(i / 1000), 0.0, double(i % 1000 + 5),
+                 double(i / 1000 + 3), 0.0 })
+            points.push_back(v);
+    return points;
+}
+
+bool WritePoints(const std::string& path, const std::vector<double>& points)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QDataStream out(&file);
+    out << quint32(points.size() / 6);
+    for (double v : points)
+        out << v;
+    return out.status() == QDataStream::Ok && file.flush();
+}
+
+void BM_YardstickQDataStreamWrite(benchmark::State& state)
+{
+    const std::vector<double> points = LinePoints();
+    const std::string path = BenchPath();
+    for (auto _ : state) {
+        if (!WritePoints(path, points)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_YardstickQDataStreamWrite)->Unit(benchmark::kMillisecond);
+
+void BM_YardstickQDataStreamRead(benchmark::State& state)
+{
+    const std::vector<double> points = LinePoints();
+    const std::string path = BenchPath();
+    WritePoints(path, points);
+    std::vector<double> read;
+    for (auto _ : state) {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        QDataStream in(&file);
+        quint32 lines = 0;
+        in >> lines;
+        read.assign(std::size_t(lines) * 6, 0.0);
+        for (double& v : read)
+            in >> v;
+        if (in.status() != QDataStream::Ok) {
+            state.SkipWithError("read failed");
+            break;
+        }
+    }
+    if (state.iterations() > 0 && read != points)
+        state.SkipWithError("the points did not come back");
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_YardstickQDataStreamRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

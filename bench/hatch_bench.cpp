@@ -9,6 +9,7 @@
 #include "render/effects.h"
 #include "render/hatch.h"
 #include "render/line_settings.h"
+#include "bench_qt.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -95,6 +96,7 @@ void BM_CrossHatchedRectanglesQPainter(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 10000);
+    RequireInk(state, image, 10000 * 10);
 }
 BENCHMARK(BM_CrossHatchedRectanglesQPainter)->Unit(benchmark::kMillisecond);
 
@@ -114,6 +116,7 @@ void BM_CrossHatchedRectanglesHatch(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 10000);
+    RequireInk(state, picture.image, 10000 * 10);
 }
 BENCHMARK(BM_CrossHatchedRectanglesHatch)->Unit(benchmark::kMillisecond);
 
@@ -144,6 +147,7 @@ void BM_GradientStarsQPainter(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 1000);
+    RequireInk(state, image, 1000 * 50);
 }
 BENCHMARK(BM_GradientStarsQPainter)->Unit(benchmark::kMillisecond);
 
@@ -176,6 +180,7 @@ void BM_GradientStarsFillEntityInterior(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 1000);
+    RequireInk(state, picture.image, 1000 * 50);
 }
 BENCHMARK(BM_GradientStarsFillEntityInterior)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -7,9 +7,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 namespace {
 
 constexpr int kPasses = 10000000;
+// X at the end of the loop: the sum of I * 0.5 over the passes (exact in a
+// double).
+constexpr double kSum = double(kPasses) * double(kPasses + 1) / 4.0;
+
+bool IsTheSum(double x)
+{
+    return std::fabs(x - kSum) <= kSum * 1e-12;
+}
 
 class Silent : public MessageHandler {
 public:
@@ -19,13 +35,16 @@ public:
 
 void BM_NativeLoop(benchmark::State& state)
 {
+    double x = 0.0;
     for (auto _ : state) {
-        double x = 0.0;
+        x = 0.0;
         for (int i = 1; i <= kPasses; ++i) {
             x = x + i * 0.5;
             benchmark::DoNotOptimize(x);
         }
     }
+    if (!IsTheSum(x))
+        state.SkipWithError("the loop's sum is wrong");
 }
 BENCHMARK(BM_NativeLoop)->Unit(benchmark::kMillisecond);
 
@@ -33,15 +52,30 @@ void BM_PlexscriptLoop(benchmark::State& state)
 {
     static Silent silent;
     SetMessageHandler(&silent);
-    const std::string program
-        = "X = 0\nFOR I = 1 TO " + std::to_string(kPasses) + "\nX = X + I * 0.5\nNEXT\n";
+    // The run forgets its variables when it ends: the program writes X to a
+    // file, which is read back.
+    const std::filesystem::path out = std::filesystem::temp_directory_path()
+        / ("tessaly_plexscript_bench_" + std::to_string(::getpid()) + ".txt");
+    const std::string program = "X = 0\nFOR I = 1 TO " + std::to_string(kPasses)
+        + "\nX = X + I * 0.5\nNEXT\nOPEN \"O\", 1, \"" + out.string()
+        + "\"\nPRINT #1, X\nCLOSE 1\n";
     for (auto _ : state) {
+        std::filesystem::remove(out);
         plexscript::CScriptRunDlg run;
         run.LoadProgramBytes(program);
         run.SetRunMode(2);
         run.RunProgram();
         benchmark::DoNotOptimize(run.GetRunMode());
     }
+    // A program that stopped early, or never ran, does not look fast.
+    std::ifstream written(out);
+    std::string text;
+    std::getline(written, text);
+    written.close();
+    std::filesystem::remove(out);
+    const double x = text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
+    if (!IsTheSum(x))
+        state.SkipWithError(("X is \"" + text + "\", not the loop's sum").c_str());
 }
 BENCHMARK(BM_PlexscriptLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 

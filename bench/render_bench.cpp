@@ -24,6 +24,7 @@
 #include "render/polyline.h"
 #include "render/render_view.h"
 #include "view/krd_view.h"
+#include "bench_qt.h"
 
 #include <QImage>
 #include <QPainter>
@@ -79,6 +80,7 @@ void BM_RedrawLines(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 100000);
+    RequireInk(state, scene.image, 100000);
 }
 BENCHMARK(BM_RedrawLines)->Unit(benchmark::kMillisecond);
 
@@ -113,6 +115,7 @@ void BM_RedrawFilledShapes(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 10000);
+    RequireInk(state, scene.image, 10000 * 20);
 }
 BENCHMARK(BM_RedrawFilledShapes)->Unit(benchmark::kMillisecond);
 
@@ -186,6 +189,7 @@ void BM_RedrawDocument(benchmark::State& state)
     }
     SetAppContext(nullptr);
     state.SetItemsProcessed(state.iterations() * 110000);
+    RequireInk(state, scene.image, 100000);
 }
 BENCHMARK(BM_RedrawDocument)->Unit(benchmark::kMillisecond);
 
@@ -230,6 +234,7 @@ void BM_ShortLinesQPainter(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 100000);
+    RequireInk(state, image, 100000);
 }
 BENCHMARK(BM_ShortLinesQPainter)->Unit(benchmark::kMillisecond);
 
@@ -245,6 +250,7 @@ void BM_ShortLinesDeviceContext(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 100000);
+    RequireInk(state, scene.image, 100000);
 }
 BENCHMARK(BM_ShortLinesDeviceContext)->Unit(benchmark::kMillisecond);
 
@@ -273,6 +279,7 @@ template <class Fill> void RunDrawingPass(benchmark::State& state, int items, Fi
     }
     SetAppContext(nullptr);
     state.SetItemsProcessed(state.iterations() * items);
+    RequireInk(state, scene.image, items);
 }
 
 // The drawing view maps world to device one to one (y turned), and the pass tests each line's
@@ -316,6 +323,7 @@ void BM_FilledStarsQPainter(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 10000);
+    RequireInk(state, image, 10000 * 20);
 }
 BENCHMARK(BM_FilledStarsQPainter)->Unit(benchmark::kMillisecond);
 
@@ -481,6 +489,7 @@ void BM_SphereWireframesQPainter(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 1000);
+    RequireInk(state, image, 1000 * 20);
 }
 BENCHMARK(BM_SphereWireframesQPainter)->Unit(benchmark::kMillisecond);
 
@@ -494,6 +503,7 @@ void BM_SphereWireframes(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 1000);
+    RequireInk(state, spheres.scene.image, 1000 * 20);
 }
 BENCHMARK(BM_SphereWireframes)->Unit(benchmark::kMillisecond);
 
@@ -522,6 +532,8 @@ void BM_SphereFillRegionQRegion(benchmark::State& state)
         benchmark::DoNotOptimize(region);
     }
     state.counters["cells"] = double(cells.size());
+    if (cells.empty())
+        state.SkipWithError("no cell faces the viewer");
 }
 BENCHMARK(BM_SphereFillRegionQRegion)->Unit(benchmark::kMillisecond);
 
@@ -529,11 +541,15 @@ void BM_SphereFillRegion(benchmark::State& state)
 {
     SphereScene spheres(1, kBigSphere);
     C3DGridEntity* sphere = Grids(spheres.doc).front();
+    bool empty = false;
     for (auto _ : state) {
         CRgn region;
         sphere->BuildFillRegion(&region, &spheres.view);
         benchmark::DoNotOptimize(region.GetRegion());
+        empty = !region.GetRegion() || region.GetRegion()->isEmpty();
     }
+    if (empty)
+        state.SkipWithError("the sphere's fill region is empty");
 }
 BENCHMARK(BM_SphereFillRegion)->Unit(benchmark::kMillisecond);
 

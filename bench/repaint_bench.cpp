@@ -37,11 +37,16 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
@@ -250,6 +255,19 @@ void DrawLines(QImage& image, const std::vector<QLineF>& lines, const QRectF& cl
     }
 }
 
+// The lines' boxes in client pixels in an R-tree, the index of a yardstick.
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using PixelPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using PixelBox = bg::model::box<PixelPoint>;
+using LineBox = std::pair<PixelBox, std::size_t>;
+using LineTree = bgi::rtree<LineBox, bgi::quadratic<16>>;
+
+PixelBox BoxOf(const QRectF& r)
+{
+    return PixelBox(PixelPoint(r.left(), r.top()), PixelPoint(r.right(), r.bottom()));
+}
+
 // ---- Scroll-bar arrow and pan ----
 
 void BM_RepaintScrollArrow(benchmark::State& state)
@@ -283,16 +301,29 @@ void BM_RepaintPan(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintPan)->Unit(benchmark::kMillisecond);
 
-// The yardstick of both: the picture moved by 10 pixels and the strip it
-// uncovers drawn again, every line tested against the strip.
+// The yardstick of both: the picture moved by 10 pixels in place, the lines
+// that meet the strip it uncovers found by a query of an R-tree of the lines'
+// boxes (as the program finds them in its spatial index) and drawn, and the
+// picture copied once to the window.
 void BM_RepaintYardstickBlitAndStrip(benchmark::State& state)
 {
     Program& p = TheProgram();
     const std::vector<QLineF> lines = ClientLines(p);
+    std::vector<LineBox> boxes;
+    boxes.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QRectF r = QRectF(lines[i].p1(), lines[i].p2()).normalized().adjusted(-1, -1, 1, 1);
+        boxes.emplace_back(BoxOf(r), i);
+    }
+    const LineTree tree(boxes.begin(), boxes.end()); // packed, as the program's is
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     DrawLines(image, lines, image.rect());
+    QImage window(kWidth, kHeight, QImage::Format_RGB32);
     constexpr int kStep = 10;
     int step = 0;
+    std::vector<LineBox> found;
+    std::vector<QLineF> strip;
+    std::size_t drawn = 0;
     for (auto _ : state) {
         const bool right = (++step % 2) != 0;
         const int bytes = (kWidth - kStep) * 4;
@@ -303,10 +334,28 @@ void BM_RepaintYardstickBlitAndStrip(benchmark::State& state)
             else
                 std::memmove(row, row + kStep * 4, std::size_t(bytes));
         }
-        DrawLines(image, lines,
-            right ? QRectF(0, 0, kStep, kHeight) : QRectF(kWidth - kStep, 0, kStep, kHeight));
+        const QRectF uncovered
+            = right ? QRectF(0, 0, kStep, kHeight) : QRectF(kWidth - kStep, 0, kStep, kHeight);
+        found.clear();
+        tree.query(bgi::intersects(BoxOf(uncovered)), std::back_inserter(found));
+        strip.clear();
+        for (const LineBox& f : found)
+            strip.push_back(lines[f.second]);
+        DrawLines(image, strip, uncovered);
+        drawn += strip.size();
+        {
+            QPainter painter(&window);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, image);
+        }
         benchmark::ClobberMemory();
     }
+    // The window shows the picture, lines and all (the strips at the edges
+    // of the fitted drawing hold few lines or none).
+    if (state.iterations() > 0 && (window != image || InkedPixels(window) < 100000))
+        state.SkipWithError("the window does not show the moved picture");
+    state.counters["strip_lines"]
+        = state.iterations() > 0 ? double(drawn) / double(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_RepaintYardstickBlitAndStrip)->Unit(benchmark::kMillisecond);
 

@@ -106,24 +106,9 @@ CArchive::~CArchive()
     }
 }
 
-void CArchive::checkUsable() const
+void CArchive::throwUnusable() const
 {
-    if (m_failed || !m_pFile)
-        throw CArchiveException(CArchiveException::genericException, m_strFileName);
-}
-
-void CArchive::checkLoading()
-{
-    checkUsable();
-    if (!m_loading)
-        fail(CArchiveException::writeOnly);
-}
-
-void CArchive::checkStoring()
-{
-    checkUsable();
-    if (m_loading)
-        fail(CArchiveException::readOnly);
+    throw CArchiveException(CArchiveException::genericException, m_strFileName);
 }
 
 void CArchive::fail(int cause)

@@ -133,9 +133,25 @@ private:
         UINT schema = 0; // as stored, for a class
     };
 
-    void checkUsable() const;
-    void checkLoading();
-    void checkStoring();
+    // Asked at every field: inline, what they throw out of line.
+    void checkUsable() const
+    {
+        if (m_failed || !m_pFile) [[unlikely]]
+            throwUnusable();
+    }
+    void checkLoading()
+    {
+        checkUsable();
+        if (!m_loading) [[unlikely]]
+            fail(CArchiveException::writeOnly);
+    }
+    void checkStoring()
+    {
+        checkUsable();
+        if (m_loading) [[unlikely]]
+            fail(CArchiveException::readOnly);
+    }
+    [[noreturn]] void throwUnusable() const;
     [[noreturn]] void fail(int cause);
     // Runs `op`; any exception leaves the archive unusable.
     template <class Op> decltype(auto) guarded(Op&& op);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -26,6 +27,13 @@ struct ClipboardState {
     std::map<UINT, GlobalBlock> pending;
     std::vector<GlobalBlock> handedOut;
     std::vector<CString> names; // registered formats from kFirstRegisteredFormat
+    // Whether the desktop's clipboard holds each format asked for, as it
+    // last answered: the bars' update handlers ask several times a second,
+    // and every question goes to the window system. Dropped when the
+    // desktop tells that its clipboard changed, and when this program puts
+    // data on it.
+    std::map<UINT, bool> available;
+    QPointer<QClipboard> watched; // whose changes drop `available`
 };
 
 ClipboardState& State()
@@ -255,6 +263,7 @@ BOOL CloseClipboard()
         for (const auto& [format, block] : s.pending)
             PutFormatData(data, format, BlockBytes(block));
         desktop->setMimeData(data);
+        s.available.clear();
     }
     s.pending.clear();
     s.handedOut.clear();
@@ -293,8 +302,23 @@ HGLOBAL GetClipboardData(UINT format)
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
-    const ClipboardState& s = State();
+    ClipboardState& s = State();
     if (s.open && s.emptied)
         return s.pending.count(Canonical(format)) != 0;
-    return HasFormatData(DesktopData(), format);
+    QClipboard* desktop = Desktop();
+    if (!desktop)
+        return FALSE;
+    if (s.watched != desktop) {
+        s.available.clear();
+        s.watched = desktop;
+        QObject::connect(desktop, &QClipboard::changed, desktop, [](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard)
+                State().available.clear();
+        });
+    }
+    if (auto it = s.available.find(format); it != s.available.end())
+        return it->second;
+    const bool has = HasFormatData(desktop->mimeData(), format);
+    s.available.emplace(format, has);
+    return has;
 }

@@ -49,5 +49,6 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL block);
 // A block with the clipboard's data of `format`, owned by the clipboard
 // until it is closed; null when it is not open or has no such data.
 HGLOBAL GetClipboardData(UINT format);
-// Whether the clipboard holds data of `format` (open or not).
+// Whether the clipboard holds data of `format` (open or not). The desktop's
+// answer is kept until it tells that its clipboard changed.
 BOOL IsClipboardFormatAvailable(UINT format);

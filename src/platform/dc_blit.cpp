@@ -106,11 +106,32 @@ void CopyRows(gdi::Surface& out, const gdi::Surface& in, const QRect& dest, QPoi
     QRect reach = dest & in.Rect().translated(-shift);
     if (reach.isEmpty())
         return;
-    // The same pixels read and written: the source is taken first, so that
-    // every destination pixel gets the source as it was.
+    const bool sameSurface = in.top == out.top && in.stride == out.stride;
+    // Within one surface through one clip rectangle, the rows move in place
+    // (a scroll): in the order that reads every source row before it is
+    // written, each row with memmove. Its pixels are already opaque.
+    if (sameSurface && clip.size() == 1 && (bytes == 3 || out.opaque)) {
+        const QRect area = clip.front() & reach;
+        if (area.isEmpty())
+            return;
+        const std::size_t rowBytes = std::size_t(area.width()) * std::size_t(bytes);
+        const auto move = [&](int y) {
+            std::memmove(out.top + y * out.stride + qsizetype(area.left()) * bytes,
+                in.top + (y + shift.y()) * in.stride + qsizetype(area.left() + shift.x()) * bytes,
+                rowBytes);
+        };
+        if (shift.y() >= 0)
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                move(y);
+        else
+            for (int y = area.bottom(); y >= area.top(); --y)
+                move(y);
+        return;
+    }
+    // The same pixels read and written otherwise: the source is taken first,
+    // so that every destination pixel gets the source as it was.
     std::vector<uchar> copy;
     qsizetype copyStride = 0;
-    const bool sameSurface = in.top == out.top && in.stride == out.stride;
     if (sameSurface) {
         const QRect from = reach.translated(shift);
         copyStride = qsizetype(from.width()) * bytes;

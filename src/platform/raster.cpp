@@ -102,6 +102,7 @@ Surface SurfaceOf(QImage& image)
     s.stride = image.bytesPerLine();
     s.width = image.width();
     s.height = image.height();
+    s.opaque = image.format() == QImage::Format_RGB32;
     return s;
 }
 

@@ -31,6 +31,9 @@ struct Surface {
     int height = 0;
     Kind kind = Kind::Xrgb32;
     bool mono = false; // a monochrome bitmap: only black and white
+    // Every 32-bit pixel is opaque (a Format_RGB32 image): a copy within the
+    // surface need not make its pixels opaque again.
+    bool opaque = false;
 
     bool IsValid() const { return top != nullptr; }
     QRect Rect() const { return QRect(0, 0, width, height); }

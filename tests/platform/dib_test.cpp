@@ -203,6 +203,7 @@ struct PlainCopyCase {
     QPoint from; // the source corner
     bool sameImage; // source and destination are one picture
     std::vector<QRect> clip; // none: the whole picture
+    bool opaque = false; // both pictures opaque (Format_RGB32), not translucent
 };
 
 void PrintTo(const PlainCopyCase& c, std::ostream* os)
@@ -215,16 +216,17 @@ class GdiPlainCopy : public ::testing::TestWithParam<PlainCopyCase> { };
 TEST_P(GdiPlainCopy, MatchesThePixelRule)
 {
     const PlainCopyCase& c = GetParam();
+    const QImage::Format format = c.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32;
     // A translucent source: the copy must still write opaque pixels.
-    QImage source = NoiseImage(20, 12, 7).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < source.height(); ++y)
+    QImage source = NoiseImage(20, 12, 7).convertToFormat(format);
+    for (int y = 0; y < source.height() && !c.opaque; ++y)
         for (int x = 0; x < source.width(); ++x)
             source.setPixel(x, y, (source.pixel(x, y) & 0xFFFFFF) | (QRgb(x * 12) << 24));
     // A translucent destination too: what the copy does not reach keeps its
     // alpha.
     Canvas dst(24, 16);
-    dst.image = NoiseImage(24, 16, 3).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < dst.image.height(); ++y)
+    dst.image = NoiseImage(24, 16, 3).convertToFormat(format);
+    for (int y = 0; y < dst.image.height() && !c.opaque; ++y)
         for (int x = 0; x < dst.image.width(); ++x)
             dst.image.setPixel(x, y, (dst.image.pixel(x, y) & 0xFFFFFF) | (QRgb(y * 9) << 24));
     dst.dc.AttachImage(&dst.image);
@@ -270,7 +272,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, GdiPlainCopy,
         PlainCopyCase { "SameImageDownRight", QRect(3, 2, 18, 12), QPoint(0, 0), true,
             { QRect(0, 0, 12, 16), QRect(12, 5, 12, 11) } },
         PlainCopyCase { "SameImageUpLeft", QRect(0, 0, 18, 12), QPoint(4, 3), true,
-            { QRect(0, 0, 9, 7), QRect(9, 0, 15, 16) } }),
+            { QRect(0, 0, 9, 7), QRect(9, 0, 15, 16) } },
+        // A scroll of an opaque picture: its rows move in place.
+        PlainCopyCase { "OpaqueImageRight", QRect(5, 0, 19, 16), QPoint(0, 0), true, {}, true },
+        PlainCopyCase { "OpaqueImageLeft", QRect(0, 0, 19, 16), QPoint(5, 0), true, {}, true },
+        PlainCopyCase { "OpaqueImageDown", QRect(0, 3, 24, 13), QPoint(0, 0), true, {}, true },
+        PlainCopyCase { "OpaqueImageUp", QRect(0, 0, 24, 13), QPoint(0, 3), true, {}, true },
+        PlainCopyCase { "OpaqueImageDownLeftClipped", QRect(0, 2, 20, 14), QPoint(4, 0), true,
+            { QRect(1, 3, 17, 10) }, true },
+        PlainCopyCase { "OpaqueImageUpRightOffThePicture", QRect(6, -2, 22, 15), QPoint(0, 1), true,
+            {}, true }),
     [](const ::testing::TestParamInfo<PlainCopyCase>& info) { return info.param.name; });
 
 TEST(GdiBlit, PlainCopyOf24BitRowsKeepsTheirBytes)
