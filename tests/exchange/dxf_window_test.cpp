@@ -492,3 +492,54 @@ TEST_F(DxfWindowTest, ColourSevenIsDrawnBlackOnThePaper)
 }
 
 } // namespace
+
+// A small file whose insertions multiply into more entities than the
+// profile's limit asks first: Yes makes them all, No leaves the drawing as
+// it was and says nothing more.
+TEST_F(DxfWindowTest, NestedInsertionsBeyondTheLimitAskFirst)
+{
+    ASSERT_TRUE(WriteProfileInt("Import", "MostEntities", 50));
+    const std::string insertA = "0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n";
+    const std::string insertB = "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n";
+    std::string lines;
+    std::string as;
+    std::string bs;
+    for (int i = 0; i < 4; ++i) {
+        lines += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n1\n21\n"
+            + std::to_string(i) + "\n";
+        as += insertA;
+        bs += insertB;
+    }
+    // 4 x 4 x 4 lines.
+    WriteFile("nested.dxf",
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n10\n0\n20\n0\n" + lines
+            + "0\nENDBLK\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n" + as
+            + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + bs + "0\nENDSEC\n0\nEOF\n");
+    CPoint3D line[] = { { 0, 0, 0 }, { 10, 5, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, line, 2));
+    const int next = doc->GetNextEntityID();
+    const struct {
+        int answer;
+        std::size_t entities;
+    } answers[] = { { IDNO, 1u }, { IDYES, 65u } };
+    for (const auto& a : answers) {
+        const std::size_t before = messages.requests().size();
+        messages.QueueAnswer(a.answer);
+        ImportThroughMenu("nested.dxf");
+        ASSERT_EQ(messages.requests().size(), before + 1) << a.answer;
+        const auto& asked = messages.requests().back();
+        EXPECT_EQ(asked.type & 0xF, MB_YESNO);
+        const std::string text(asked.text.GetString());
+        EXPECT_EQ(text.rfind(FilePath("nested.dxf")
+                          + " would make about 104 entities and "
+                            "insertions, more than "
+                            "the 50 an import makes without asking",
+                      0),
+            0u)
+            << text;
+        EXPECT_EQ(Entities().size(), a.entities) << a.answer;
+        if (a.answer == IDNO) {
+            EXPECT_EQ(doc->GetNextEntityID(), next);
+        }
+    }
+}

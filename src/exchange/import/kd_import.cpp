@@ -11,6 +11,7 @@
 #include "geometry/file_names.h"
 #include "geometry/type_codes.h"
 #include "platform/file_dialog.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/win_app.h"
 
@@ -33,6 +34,8 @@ constexpr UINT kImportCaptionString = 64058;
 constexpr UINT kImportingString = 64059;
 constexpr UINT kObjectsCreatedString = 64067;
 constexpr int kMostNesting = 30;
+constexpr const char* kImportSection = "Import";
+constexpr const char* kMostEntitiesKey = "MostEntities";
 constexpr BYTE kLayerInUseVisibleEditable = 1 | 2 | 4;
 
 } // namespace
@@ -289,10 +292,13 @@ int CKdImport::Run(std::string_view bytes)
         m_refused = reader.RefusedFile();
         return 0;
     }
-    if (!CheckModel(model)) {
+    double work = 0.0;
+    if (!CheckModel(model, &work)) {
         m_refused = true;
         return 0;
     }
+    if (!AllowEntities(work))
+        return 0;
     const int first = m_document->GetNextEntityID();
     Matrix identity;
     SetIdentity(identity);
@@ -328,7 +334,7 @@ int CKdImport::Run(std::string_view bytes)
 // directly or through others, and more work than an import does: every
 // entity and every insertion cell counts, so that arrays of arrays of
 // nothing cannot keep the program busy either.
-bool CKdImport::CheckModel(const DxfModel& model)
+bool CKdImport::CheckModel(const DxfModel& model, double* work)
 {
     enum class State { Open, Done };
     std::map<std::string, State> states;
@@ -373,7 +379,53 @@ bool CKdImport::CheckModel(const DxfModel& model)
         return total;
     };
     const double total = count(model.entities, 0);
+    *work = total;
     return !cyclic && total <= double(kMaxDxfEntities);
+}
+
+long CKdImport::MostEntitiesWithoutAsking()
+{
+    return long(GetProfileInt(kImportSection, kMostEntitiesKey, int(kDefaultMostEntities)));
+}
+
+bool CKdImport::AllowEntities(double count)
+{
+    const long limit = MostEntitiesWithoutAsking();
+    if (count <= double(limit))
+        return true;
+    const std::string many = std::to_string(static_cast<long long>(count));
+    const std::string most = std::to_string(limit);
+    // Without a window, or for another program over the bus, nobody can be
+    // asked: the file is refused.
+    if (!CanShowProgress() || (GetFrameContext().GetLastCommandCode() & 0x80) != 0) {
+        m_refused = true;
+        m_report = m_source + " was not imported: it would make about " + many
+            + " entities and insertions, more than the " + most
+            + " an import makes without asking.";
+        return false;
+    }
+    m_pump.reset();
+    if (m_progress && m_progress->GetSafeHwnd())
+        m_progress->ShowWindow(SW_HIDE);
+    const std::string question = m_source + " would make about " + many
+        + " entities and insertions, more than the " + most
+        + " an import makes without asking; this can take long and much memory.\n\n"
+          "Import all of them?";
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
+    const int answer = AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION);
+    frame.SetModalActive(wasModal);
+    if (answer != IDYES) {
+        // The user's own choice: the drawing stays as it was, nothing more
+        // is said.
+        m_cancelled = true;
+        return false;
+    }
+    if (m_progress && m_progress->GetSafeHwnd()) {
+        m_progress->ShowWindow(SW_SHOW);
+        m_pump = std::make_unique<CJobPump>(m_progress.get());
+    }
+    return true;
 }
 
 bool CKdImport::MakeShapes(const DxfModel& model, const std::vector<DxfShape>& shapes,

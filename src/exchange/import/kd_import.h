@@ -34,6 +34,9 @@ struct DxfShape;
 // file that would need more (insertions of arrays of arrays...) is refused
 // whole.
 inline constexpr long kMaxDxfEntities = 2000000;
+// Above this many (the profile's [Import] MostEntities), an import asks the
+// user before it makes them; without a window it refuses the file.
+inline constexpr long kDefaultMostEntities = 1000000;
 
 class CKdImport : public CObject {
 public:
@@ -200,7 +203,13 @@ private:
     bool AskXyOptions();
     int Run(std::string_view bytes);
     int RunIges(std::string_view bytes);
-    bool CheckModel(const DxfModel& model);
+    // `work`: the entities and insertion cells the model would make.
+    bool CheckModel(const DxfModel& model, double* work);
+    // Whether `count` entities may be made: at most the profile's limit, or
+    // the user said Yes to the question; refused without a window, and a
+    // No marks the import cancelled (the drawing stays as it was).
+    bool AllowEntities(double count);
+    static long MostEntitiesWithoutAsking();
     bool MakeShapes(const DxfModel& model, const std::vector<DxfShape>& shapes, const Matrix& cell,
         int depth, BYTE insertLayer, COLORREF insertColor, double xScale, double yScale);
     bool MakeShape(const DxfModel& model, DxfShape shape, const Matrix& cell, BYTE insertLayer,
