@@ -17,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -41,10 +42,12 @@ void WhenFileDialogShownCancel(int* shown)
 
 // Presses Cancel in the progress window with the caption once it shows;
 // `texts`, when given, receives the texts the window shows then.
-void WhenProgressShownPressCancel(
+// The timer is the caller's, so that it never outlives the test's locals.
+std::unique_ptr<QTimer> WhenProgressShownPressCancel(
     const QString& caption, int* pressed, QStringList* texts = nullptr)
 {
-    auto* timer = new QTimer;
+    auto owned = std::make_unique<QTimer>();
+    QTimer* timer = owned.get();
     timer->setInterval(1);
     QObject::connect(timer, &QTimer::timeout, [timer, caption, pressed, texts] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -53,7 +56,6 @@ void WhenProgressShownPressCancel(
             for (auto* button : top->findChildren<QPushButton*>())
                 if (button->text() == "Cancel") {
                     timer->stop();
-                    timer->deleteLater();
                     ++*pressed;
                     if (texts) {
                         for (const QLabel* label : top->findChildren<QLabel*>())
@@ -65,6 +67,7 @@ void WhenProgressShownPressCancel(
         }
     });
     timer->start();
+    return owned;
 }
 
 class DxfWindowTest : public test_support::DrawingWindowTest {
@@ -242,7 +245,7 @@ TEST_F(DxfWindowTest, CancelInTheProgressWindowLeavesNoFileAndSaysNothing)
     int shown = 0;
     int pressed = 0;
     test_support::WhenFileDialogShownType("big.dxf", &shown);
-    WhenProgressShownPressCancel("Tessaly DXF Export", &pressed);
+    const auto watch = WhenProgressShownPressCancel("Tessaly DXF Export", &pressed);
     Command(kExportDxf);
     QApplication::processEvents();
     EXPECT_EQ(shown, 1);
@@ -312,7 +315,7 @@ TEST_F(DxfWindowTest, CancelInTheImportProgressWindowLeavesItClean)
     WriteFile("many.dxf", LinesFile(20000));
     int pressed = 0;
     QStringList texts;
-    WhenProgressShownPressCancel("Tessaly DXF Import", &pressed, &texts);
+    const auto watch = WhenProgressShownPressCancel("Tessaly DXF Import", &pressed, &texts);
     ImportThroughMenu("many.dxf");
     EXPECT_EQ(pressed, 1);
     EXPECT_TRUE(texts.contains("Importing...")) << texts.join('|').toStdString();
@@ -345,7 +348,7 @@ TEST_F(DxfWindowTest, CancelledImportTellsNoSkippedKinds)
         "0\nINSERT\n8\nTicks\n2\nTICK\n10\n0\n20\n0\n70\n300\n71\n300\n44\n1\n45\n1\n"
         "0\nENDSEC\n0\nEOF\n");
     int pressed = 0;
-    WhenProgressShownPressCancel("Tessaly DXF Import", &pressed);
+    const auto watch = WhenProgressShownPressCancel("Tessaly DXF Import", &pressed);
     ImportThroughMenu("spline.dxf");
     EXPECT_EQ(pressed, 1);
     EXPECT_TRUE(messages.requests().empty());
@@ -499,6 +502,11 @@ TEST_F(DxfWindowTest, ColourSevenIsDrawnBlackOnThePaper)
 TEST_F(DxfWindowTest, NestedInsertionsBeyondTheLimitAskFirst)
 {
     ASSERT_TRUE(WriteProfileInt("Import", "MostEntities", 50));
+    // The profile lives as long as the test program: the tests after this
+    // one import with the program's own limit.
+    struct RestoreLimit {
+        ~RestoreLimit() { WriteProfileInt("Import", "MostEntities", 1000000); }
+    } restore;
     const std::string insertA = "0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n";
     const std::string insertB = "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n";
     std::string lines;

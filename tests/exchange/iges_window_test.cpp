@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -29,10 +30,12 @@ constexpr WORD kFileNew = 57600;
 
 // Presses Cancel in the progress window with the caption once it shows;
 // `texts`, when given, receives the texts the window shows then.
-void WhenProgressShownPressCancel(
+// The timer is the caller's, so that it never outlives the test's locals.
+std::unique_ptr<QTimer> WhenProgressShownPressCancel(
     const QString& caption, int* pressed, QStringList* texts = nullptr)
 {
-    auto* timer = new QTimer;
+    auto owned = std::make_unique<QTimer>();
+    QTimer* timer = owned.get();
     timer->setInterval(1);
     QObject::connect(timer, &QTimer::timeout, [timer, caption, pressed, texts] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -41,7 +44,6 @@ void WhenProgressShownPressCancel(
             for (auto* button : top->findChildren<QPushButton*>())
                 if (button->text() == "Cancel") {
                     timer->stop();
-                    timer->deleteLater();
                     ++*pressed;
                     if (texts) {
                         for (const QLabel* label : top->findChildren<QLabel*>())
@@ -53,6 +55,7 @@ void WhenProgressShownPressCancel(
         }
     });
     timer->start();
+    return owned;
 }
 
 // The shipped string table withholds Export IGES and Import IGES from every
@@ -171,7 +174,7 @@ TEST_F(IgesWindowTest, CancelInTheExportProgressWindowLeavesNoFileAndSaysNothing
         ASSERT_TRUE(NewEntity(kLineType, line, 2));
     }
     int pressed = 0;
-    WhenProgressShownPressCancel("Tessaly IGES Export", &pressed);
+    const auto watch = WhenProgressShownPressCancel("Tessaly IGES Export", &pressed);
     ExportThroughMenu("big.igs");
     EXPECT_EQ(pressed, 1);
     EXPECT_FALSE(std::filesystem::exists(FilePath("big.igs")));
@@ -266,7 +269,7 @@ TEST_F(IgesWindowTest, CancelInTheImportProgressWindowKeepsWhatWasRead)
     WriteFile("big.igs", file.Text());
     int pressed = 0;
     QStringList texts;
-    WhenProgressShownPressCancel("Tessaly IGES Import", &pressed, &texts);
+    const auto watch = WhenProgressShownPressCancel("Tessaly IGES Import", &pressed, &texts);
     ImportThroughMenu("big.igs");
     EXPECT_EQ(pressed, 1);
     // The window names the file and counts the objects from the start.

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -39,22 +40,26 @@ std::string LineArrayFile(int columns, int rows)
 // Runs `act` once on the progress window with `caption`, from the event
 // loop's first turn after the window shows: while the import runs, its pump
 // gives the loop its turns.
-void WhenProgressShown(const QString& caption, std::function<void(QWidget*)> act, int* acted)
+// The timer is the caller's: it must not outlive the test whose locals its
+// action touches, also when the window never showed.
+std::unique_ptr<QTimer> WhenProgressShown(
+    const QString& caption, std::function<void(QWidget*)> act, int* acted)
 {
-    auto* timer = new QTimer;
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, [timer, caption, act, acted] {
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, [t, caption, act, acted] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible() || top->windowTitle() != caption)
                 continue;
-            timer->stop();
-            timer->deleteLater();
+            t->stop();
             ++*acted;
             act(top);
             return;
         }
     });
     timer->start();
+    return timer;
 }
 
 QPushButton* CancelButtonOf(QWidget* window)
@@ -142,7 +147,7 @@ class ProgressCancelInputs : public ProgressCancelWindowTest,
 TEST_P(ProgressCancelInputs, StopTheImportAndKeepWhatWasMade)
 {
     int acted = 0;
-    WhenProgressShown(kImportCaption, GetParam().give, &acted);
+    const auto watch = WhenProgressShown(kImportCaption, GetParam().give, &acted);
     ImportTicks();
     EXPECT_EQ(acted, 1);
     const std::size_t made = Entities().size() - 1;
@@ -178,7 +183,7 @@ TEST_F(ProgressCancelWindowTest, ClickOnTheDrawingWindowDuringTheImportDoesNothi
     ASSERT_NE(WorldAt(elsewhere).x, cursor.x);
     int acted = 0;
     CPoint3D cursorMeanwhile;
-    WhenProgressShown(
+    const auto watch = WhenProgressShown(
         kImportCaption,
         [&](QWidget*) {
             test_support::UserClick(widget, elsewhere);
