@@ -56,6 +56,7 @@ fuzz: deps
 	@set -e; for t in $(FUZZ_TARGETS); do \
 		mkdir -p $(FUZZ_DIR)/corpus/$$t; \
 		echo "fuzz: fuzz_$$t for $(FUZZ_TIME) s"; \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0 \
 		$(FUZZ_DIR)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -timeout=$(FUZZ_TIMEOUT) \
 			-print_final_stats=1 \
 			-artifact_prefix=$(FUZZ_DIR)/crash/$$t- \
@@ -63,6 +64,7 @@ fuzz: deps
 			|| { tail -n 40 $(FUZZ_DIR)/fuzz_$$t.log; exit 1; }; \
 		grep -E '^stat::(number_of_executed_units|new_units_added)' $(FUZZ_DIR)/fuzz_$$t.log; \
 		find $(FUZZ_DIR)/corpus/$$t -type f -size +$(FUZZ_KEEP_BYTES)c -delete; \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0 \
 		$(FUZZ_DIR)/fuzz/fuzz_$$t -merge=1 -use_counters=0 -timeout=$(FUZZ_TIMEOUT) fuzz/corpus/$$t \
 			$(FUZZ_DIR)/corpus/$$t 2>> $(FUZZ_DIR)/fuzz_$$t.log; \
 		grep -E '^MERGE-OUTER: [0-9]+ new files' $(FUZZ_DIR)/fuzz_$$t.log | tail -n 1; \

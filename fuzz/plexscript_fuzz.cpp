@@ -17,10 +17,12 @@ public:
     void Beep(UINT) override { }
 };
 
-// Starts no program the input names.
+// Starts no program the input names, and waits for no key: ANYKEY reads a
+// space at once, as when the wait is interrupted.
 class FuzzRun : public plexscript::CScriptRunDlg {
 protected:
     bool StartExecutable(const std::string&) override { return false; }
+    int WaitForAnyKey() override { return 32; }
 };
 
 constexpr long long kLineBudget = 20000;
