@@ -184,8 +184,8 @@ std::vector<StartupProgram> CKrdApp::GetStartupPrograms(bool drawingCurrent) con
     } keys[] = { { "Executable", StartupProgram::kExecutable },
         { "Plexscript", StartupProgram::kPlexscript } };
     for (const auto& key : keys) {
-        const CString path
-            = CutUtf8(GetPrivateProfileString("Startup Program", key.key, "", defaultsPath), 259);
+        // The path as the profile gives it, however long.
+        const CString path = GetPrivateProfileString("Startup Program", key.key, "", defaultsPath);
         if (!path.IsEmpty())
             programs.push_back({ key.kind, path });
     }

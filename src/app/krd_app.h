@@ -233,6 +233,7 @@ public:
         return m_commandSettings.GetEllipticalArcCreateAs();
     }
     void SetEllipticalArcCreateAs(int mode) { m_commandSettings.SetEllipticalArcCreateAs(mode); }
+    int GetArcCreateAsFlag() const override { return m_commandSettings.GetArcCreateAsFlag(); }
 
     // Picture crop mode: the selection handles crop the picture.
     BOOL IsCropMode() const { return m_cropMode; }
@@ -291,7 +292,7 @@ public:
     // The view that takes the current drawing's input, or null.
     CViewPort* GetCurrentView() const override;
     // The folders of the open and save dialogs start in "DrawingDir".
-    BOOL IsSaveDialogConfirmed() const { return m_saveDialogConfirmed; }
+    BOOL IsSaveDialogConfirmed() const override { return m_saveDialogConfirmed; }
 
     // Application commands and utilities (app_commands.cpp).
     void OnAppAbout();

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 class CDC;
@@ -79,6 +80,11 @@ enum DimKind : int {
     kDimRadius,
     kDimKindCount
 };
+
+// Which dimension kind's text settings a dimension command's text parameter
+// (41071 format, 41059 precision, 41058 location, else orientation) reads and
+// writes, both when a macro is recorded and when it is played.
+DimKind DimensionFamily(WORD command, WORD parameter);
 
 struct DimTextKeys {
     int format = 0;
@@ -382,6 +388,15 @@ struct AppSettings {
     double polarAngle = 0.0;
     double polarDistance = 10.0;
     CPoint3D beginningPoint {};
+    // Keystroke-macro recording: the file being written (null when none is
+    // open), whether a recording is on and paused, and whether a recorded
+    // command has fixed the beginning point of the recorded points.
+    struct MacroRecording {
+        std::FILE* file = nullptr;
+        int recording = 0;
+        int paused = 0;
+        int beginningPointSet = 0;
+    } macroRecording;
     int sound = 0;
     CString mergeFilePath;
     // Print values
@@ -432,7 +447,7 @@ public:
     CAppContext() = default;
     CAppContext(const CAppContext&) = delete;
     CAppContext& operator=(const CAppContext&) = delete;
-    virtual ~CAppContext() = default;
+    virtual ~CAppContext();
 
     // The document of the active child frame, the owner of an entity made
     // without one; and that frame's view.
@@ -494,7 +509,14 @@ public:
     // "Command failed!" with the recorded failure text.
     virtual void ReportCommandFailure();
     // Keystroke-macro recording is on and not paused.
-    virtual BOOL IsMacroRecording() const { return FALSE; }
+    virtual BOOL IsMacroRecording() const
+    {
+        return macroRecording.file && macroRecording.recording && !macroRecording.paused;
+    }
+    // Starts recording into `file` (the context owns it from now on), and
+    // closes the recording's file.
+    void StartMacroRecording(std::FILE* file);
+    void StopMacroRecording();
     // The run window of a macro program that waits for commands: whether
     // it exists as a window, a command handed to the program instead of
     // the message queue, a command message posted to the window (10361:
@@ -603,6 +625,10 @@ public:
     // plain instance makes ellipses.
     virtual int GetEllipseCreateAs() const { return 0; }
     virtual int GetEllipticalArcCreateAs() const { return 0; }
+    // The Save in Vector Form option of the arc ribbons.
+    virtual int GetArcCreateAsFlag() const { return 0; }
+    // Whether the last save dialog was confirmed with OK.
+    virtual BOOL IsSaveDialogConfirmed() const { return FALSE; }
 
     // Selection and units
     int GetPointSelectMode() const { return pointSelect; }

@@ -606,6 +606,10 @@ constexpr DocCommandRow kRows[] = {
     Handler(10124, &OnRunPlexscript, "OnRunProgram"), // Macro Execute...
     Handler(10125, &OnStopProgram, "OnStopProgram"), // Stop
     Handler(10187, &OnStopProgram, "OnStopProgram"), // Stop Plexscript
+    Handler(10362, &OnMacroRecord, "OnMacroRecord"), // Macro Record...
+    Handler(10366, &OnMacroRecordingState, "OnPauseRecording"), // Pause Recording
+    Handler(10365, &OnMacroRecordingState, "OnContinueRecording"), // Continue Recording
+    Handler(10363, &OnMacroRecordingState, "OnStopRecording"), // Stop Recording
     HandlerResult(
         11500, 11999, &OnRunProgramMenuItem, "OnRunProgramMenuItem"), // program menu items
     RefusedResult(
@@ -970,6 +974,10 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10124, &OnUpdateRunProgram, "no program running"),
     UpdateWith(10125, &OnUpdateStopProgram, "a program running"),
     UpdateWith(10187, &OnUpdateStopProgram, "a program running"),
+    UpdateWith(10362, &OnUpdateMacroRecording, "no recording"),
+    UpdateWith(10366, &OnUpdateMacroRecording, "a recording not paused"),
+    UpdateWith(10365, &OnUpdateMacroRecording, "a paused recording"),
+    UpdateWith(10363, &OnUpdateMacroRecording, "a recording"),
     UpdateWith(57637, &OnUpdatePaste, "clipboard formats"),
     UpdateWith(57639, &OnUpdatePaste, "clipboard formats"),
     UpdateWith(10071, &OnUpdateSnapMode, "snap mode"),

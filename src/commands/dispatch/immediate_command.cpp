@@ -18,6 +18,7 @@
 #include "commands/exec/exec_rows_transform.h"
 #include "commands/exec/exec_rows_undo.h"
 #include "commands/exec/extrude_depth.h"
+#include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "context/view_port.h"
@@ -580,10 +581,10 @@ bool IsKeyDown(int key)
     return (GetKeyState(key) & 0x8000) != 0;
 }
 
-// FIXME: the edit executor writes the keystroke-macro record
-// (CKrdCmdExec::WriteMacroRecord); there is none yet.
-void RecordMacroCommand(WORD, int)
+// The carried-out command's block in the keystroke-macro recording.
+void RecordMacroCommand(CKrdDoc& doc, WORD id, int keyFlags)
 {
+    CKrdCmdExec(&doc).WriteMacroRecord(GetAppContext().macroRecording.file, id, keyFlags);
 }
 
 } // namespace
@@ -625,7 +626,7 @@ int CKrdDoc::RunImmediateCommand(WORD id, int keyState)
     }
 
     if (app.IsMacroRecording())
-        RecordMacroCommand(folded, keyState);
+        RecordMacroCommand(*this, folded, keyState);
     if (result != 0)
         JournalNewEntities(folded, m_startMark);
     else if (!m_commandSucceeded)

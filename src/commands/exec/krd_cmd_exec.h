@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ public:
 
     // Each part of the executor adds its methods in a block of its own below,
     // named by the file that defines them.
+
+    // Keystroke-macro recording (macro_record.cpp). WriteMacroRecord writes
+    // the block of a carried-out command (`keyFlags`: 4 Shift, 8 Ctrl) to
+    // the recording's file; OpenMacroRecordFile asks for the file to record
+    // into and opens it (null when cancelled or when it cannot be opened,
+    // which is said). MacroRecordId is the id a command is recorded under,
+    // 0 for the commands that are never recorded.
+    void WriteMacroRecord(std::FILE* file, WORD command, int keyFlags);
+    std::FILE* OpenMacroRecordFile();
+    static WORD MacroRecordId(WORD id);
 
     // Undo and redo, measuring, section cutoff and contour offset
     // (krd_cmd_exec_undo.cpp, krd_cmd_exec_measure.cpp,
