@@ -1334,11 +1334,17 @@ QWidget* CComboBox::MakeControl(DWORD style, const CString&)
         MeasureItem(mis);
         m_itemHeight = int(mis.itemHeight);
     }
+    // A person's choice of an item: the selection changed, then the choice
+    // ended with it taken.
     QObject::connect(combo, &QComboBox::activated, combo, [self](int) {
         if (auto* c = controlOf<CComboBox>(self)) {
             HandlerScope scope;
             c->ControlTextChanged();
             c->Notify(CBN_SELCHANGE);
+        }
+        if (auto* c = controlOf<CComboBox>(self)) {
+            HandlerScope scope;
+            c->Notify(CBN_SELENDOK);
         }
     });
     if (combo->lineEdit())

@@ -4,9 +4,11 @@
 #include "../support/drawing_window.h"
 #include "../support/file_dialog_answer.h"
 #include "commands/exec/krd_cmd_exec.h"
+#include "frame/bars/coordinate_bar.h"
 #include "platform/cmd_target.h"
 #include "platform/cstring_qt.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +33,7 @@ constexpr WORD kPauseRecording = 10366;
 constexpr WORD kContinueRecording = 10365;
 constexpr WORD kStopRecording = 10363;
 constexpr WORD kRunChoice = 10486;
+constexpr WORD kCoordinateBar = 10034;
 
 std::string ReadFile(const QString& path)
 {
@@ -188,6 +191,26 @@ TEST_F(MacroRecordWindow, PauseLeavesCommandsOutAndStopClosesTheFile)
     // Drawing on after Stop writes nothing more.
     Line(QPoint(100, 300), QPoint(300, 300));
     EXPECT_EQ(ReadFile(dir.filePath("paused.k2m")), written);
+}
+
+// A layer chosen in the coordinate bar's list while no command runs is
+// written as the statement that sets the current layer.
+TEST_F(MacroRecordWindow, ALayerChosenInTheBarIsWrittenAsAStatement)
+{
+    MenuCommand(kCoordinateBar);
+    ASSERT_TRUE(frame->HasCoordinateBar());
+    StartRecording("layer.k2m");
+    auto* list
+        = dynamic_cast<QComboBox*>(frame->GetCoordinateBar()->GetLayerList().GetControlWidget());
+    ASSERT_TRUE(list);
+    const short before = doc->GetCurrentLayer();
+    test_support::UserKeyInto(list, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentLayer(), before + 1);
+    MenuCommand(kStopRecording);
+    const std::string written = ReadFile(dir.filePath("layer.k2m"));
+    EXPECT_NE(written.find("SYS(3)=" + std::to_string(before + 1) + "\r\n"), std::string::npos)
+        << written;
 }
 
 } // namespace

@@ -329,7 +329,8 @@ BOOL OnUpdateZoomRedo(CKrdDoc& document, UINT, void* extra)
 BOOL OnUpdateRunProgram(CKrdDoc&, UINT, void* extra)
 {
     const CAppContext& app = GetAppContext();
-    Ui(extra).Enable(!app.IsMacroRecording() && !app.HasMacroRunWindow());
+    // Also while a recording is paused: its file is still open.
+    Ui(extra).Enable(!app.macroRecording.file && !app.HasMacroRunWindow());
     return TRUE;
 }
 
