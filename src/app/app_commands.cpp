@@ -45,6 +45,8 @@ const CommandMap* CKrdApp::GetCommandMap() const
             E::UpdateRange(RecentFileList::kFirstCommand, RecentFileList::kLastCommand,
                 &CKrdApp::OnUpdateRecentFileMenu),
             E::Command(10372, &CKrdApp::OnCloseSplash),
+            E::Command(10423, &CKrdApp::OnSendAllDocuments),
+            E::Update(10423, &CKrdApp::OnUpdateSendMail),
         });
     return &map;
 }

@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+class QTemporaryDir;
+
 class CAutoParameter;
 class CCommandRibbon;
 class CDocument;
@@ -265,6 +267,15 @@ public:
     CDocument* OpenDocumentFile(const char* path);
     void OnFileNew();
     void OnNewDrawing();
+    // Mail (mail_commands.cpp): the drawings go as the attachments of one
+    // new message of the desktop's mail tool; Send All Documents (10423)
+    // sends every open drawing. FALSE when nothing was handed over (the
+    // reason was told).
+    BOOL SendDrawingsByMail(const std::vector<CKrdDoc*>& drawings) override;
+    BOOL CanSendMail() const override { return !MailTool().isEmpty(); }
+    void OnSendAllDocuments();
+    void OnUpdateSendMail(CCmdUI* ui);
+    static QString MailTool();
     void OnFileOpen();
     CDocument* OpenDrawingFile(const char* path, BOOL askFirst);
     void OnOpenRecentFile(UINT id);
@@ -404,6 +415,9 @@ private:
     CAutoParameter* m_automationParameter = nullptr;
 
     CKrdDocTemplate* m_docTemplate = nullptr; // owned by CWinApp
+    // The folders of the drawings handed to the mail tool, removed when it
+    // has ended and at the latest when the program ends.
+    std::vector<std::shared_ptr<QTemporaryDir>> m_mailFolders;
     RecentFileList m_recentFiles;
     // The files still to open of a multiple choice in the open dialog: the
     // folder, then the names; the index of the one opened last.

@@ -627,6 +627,14 @@ public:
     virtual int GetEllipticalArcCreateAs() const { return 0; }
     // The Save in Vector Form option of the arc ribbons.
     virtual int GetArcCreateAsFlag() const { return 0; }
+    // Hands the drawings to the desktop's mail tool as the attachments of
+    // one message; the plain instance sends no mail.
+    virtual BOOL SendDrawingsByMail(const std::vector<CKrdDoc*>& drawings)
+    {
+        (void)drawings;
+        return FALSE;
+    }
+    virtual BOOL CanSendMail() const { return FALSE; }
     // Whether the last save dialog was confirmed with OK.
     virtual BOOL IsSaveDialogConfirmed() const { return FALSE; }
 

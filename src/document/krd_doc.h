@@ -1127,6 +1127,10 @@ public:
     // The copy writers of the saves that keep the document's own file.
     BOOL SaveNativeCopy(const char* path);
     BOOL SaveForeignCopy(const char* path);
+    // A copy of the drawing for a mail message: the drawing keeps its path,
+    // file and modified state; FALSE, with the reason shown, when it could
+    // not be written.
+    BOOL SaveMailCopy(const CString& path);
     BOOL IsFileLocked() const { return m_fileLock.IsOpen(); }
 
     // Layers, grid and colour in the windows (krd_doc_layers.cpp).

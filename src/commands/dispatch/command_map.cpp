@@ -828,7 +828,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10357, &Call<&CKrdDoc::OnLoadSymbol>, "OnLoadSymbol"), // Load Symbol
     Handler(10439, &OnRunExecutable, "OnRunExecutable"), // Run Executable...
     Refused(10964, "OnPreviewHtmlImageMap", kWaitsForImageMaps), // Preview HTML image map
-    Refused(10422, "OnFileSendMail", kWaitsForMail), // Send Document
+    Handler(10422, &OnSendDocument, "OnFileSendMail"), // Send Document
 
     // The move handler also lists Selection Move 10342; the starter above always answers it first.
     Handler(10342, &OnSelectionMoveStart, "OnSelectionMoveStart"), // Selection Move
@@ -1030,7 +1030,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10333, &OnUpdateDisplayGrid, "grid shown"),
     UpdateWith(10346, &OnUpdateZoomRedo, "a Zoom Redo step"),
     Update(10353, "own rule", kWaitsForFurtherRules),
-    Update(10422, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10422, &OnUpdateSendDocument, "a mail tool"),
     UpdateWith(10430, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10431, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10432, &OnUpdateAngleLock, "angle lock"),

@@ -346,3 +346,16 @@ BOOL OnUpdateMacroRecording(CKrdDoc&, UINT id, void* extra)
     static_cast<CCmdUI*>(extra)->Enable(enable);
     return TRUE;
 }
+
+BOOL OnSendDocument(CKrdDoc& document, UINT, void*)
+{
+    GetAppContext().SendDrawingsByMail({ &document });
+    return TRUE;
+}
+
+BOOL OnUpdateSendDocument(CKrdDoc& document, UINT, void* extra)
+{
+    static_cast<CCmdUI*>(extra)->Enable(
+        document.GetNextEntityID() != 0 && GetAppContext().CanSendMail());
+    return TRUE;
+}

@@ -29,6 +29,10 @@ BOOL OnFileCommand(CKrdDoc& document, UINT id, void* extra);
 BOOL OnMacroRecord(CKrdDoc& document, UINT id, void* extra);
 BOOL OnMacroRecordingState(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateMacroRecording(CKrdDoc& document, UINT id, void* extra);
+// 10422 Send Document: the drawing as the attachment of a new message of
+// the desktop's mail tool; available when there is one.
+BOOL OnSendDocument(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateSendDocument(CKrdDoc& document, UINT id, void* extra);
 // 10017.
 BOOL OnPrint(CKrdDoc& document, UINT id, void* extra);
 
