@@ -3,9 +3,11 @@
 // the window shows the same picture.
 #include "../support/drawing_window.h"
 #include "../support/file_dialog_answer.h"
+#include "../support/metafile_builder.h"
 
 #include "entities/group.h"
 #include "items/draw_item_entity.h"
+#include "items/enh_meta_item.h"
 #include "items/picture_item.h"
 
 #include <QFile>
@@ -32,12 +34,20 @@ protected:
     }
     void PlacePicture(const std::string& path)
     {
+        Place(new CPictureItem(CString(path.c_str()), doc));
+    }
+    void PlaceMetafile(const std::string& path)
+    {
+        Place(new CEnhMetaItem(
+            CString(path.c_str()), doc, CEnhMetaItem::MetafileKindOfFile(path.c_str())));
+    }
+    void Place(CDrawItem* item)
+    {
         const CPoint3D a = WorldAt(kTopLeft);
         const CPoint3D c = WorldAt(kBottomRight);
         const CPoint3D corners[4]
             = { { a.x, a.y, 0 }, { c.x, a.y, 0 }, { c.x, c.y, 0 }, { a.x, c.y, 0 } };
-        auto* item = new CPictureItem(CString(path.c_str()), doc);
-        ASSERT_EQ(item->CreateContents(), 1) << path;
+        ASSERT_EQ(item->CreateContents(), 1);
         auto* entity = new CDrawItemEntity(doc, doc->GetRootGroup(), item, corners, 4);
         entity->RecalcExtents(1, 0);
         Command(kRegenerateAllViews);
@@ -137,6 +147,85 @@ TEST_F(PictureWindow, APictureComesBackThroughFileOpen)
         EXPECT_EQ(Shown(), before) << source.name;
     }
     EXPECT_EQ(opened, 6);
+}
+
+// Four quarters as a metafile: red top left, blue top right, green bottom
+// left, yellow bottom right, 400 x 300 units, without outlines.
+test_support::WmfBuilder QuarterRecords()
+{
+    test_support::WmfBuilder w;
+    w.WindowOrg(0, 0);
+    w.WindowExt(400, 300);
+    w.Pen(5, 0, 0);
+    w.Select(0);
+    const std::uint32_t colours[4] = { 0x0000C8, 0xD20000, 0x00A000, 0x00C8F0 };
+    const int boxes[4][4] = { { 0, 0, 200, 150 }, { 200, 0, 400, 150 }, { 0, 150, 200, 300 },
+        { 200, 150, 400, 300 } };
+    for (int i = 0; i < 4; ++i) {
+        w.Brush(0, colours[i]);
+        w.Select(1 + i);
+        w.Rectangle(boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
+    }
+    return w;
+}
+
+test_support::Bytes QuarterEmf()
+{
+    test_support::EmfBuilder e;
+    e.Pen(1, 5, 0, 0);
+    e.Select(1);
+    const std::uint32_t colours[4] = { 0x0000C8, 0xD20000, 0x00A000, 0x00C8F0 };
+    const int boxes[4][4] = { { 0, 0, 200, 150 }, { 200, 0, 400, 150 }, { 0, 150, 200, 300 },
+        { 200, 150, 400, 300 } };
+    for (int i = 0; i < 4; ++i) {
+        e.Brush(2 + i, 0, colours[i]);
+        e.Select(2 + i);
+        e.Poly(3,
+            { { boxes[i][0], boxes[i][1] }, { boxes[i][2], boxes[i][1] },
+                { boxes[i][2], boxes[i][3] }, { boxes[i][0], boxes[i][3] } });
+    }
+    return e.Metafile(400, 300);
+}
+
+TEST_F(PictureWindow, AMetafileComesBackThroughFileOpen)
+{
+    struct Source {
+        const char* name;
+        test_support::Bytes bytes;
+    };
+    const Source sources[] = {
+        { "q.wmf", QuarterRecords().Placeable(0, 0, 400, 300) },
+        { "q.emf", QuarterEmf() },
+    };
+    int opened = 0;
+    for (const Source& source : sources) {
+        const std::string path = (dir.path() + "/" + source.name).toStdString();
+        ASSERT_TRUE(test_support::WriteFile(path, source.bytes));
+        PlaceMetafile(path);
+        const QImage before = Shown();
+        // The played quarters fill the frame.
+        const std::vector<QRgb> colours = QuadrantColours(before);
+        EXPECT_EQ(colours[0], qRgb(200, 0, 0)) << source.name;
+        EXPECT_EQ(colours[1], qRgb(0, 0, 210)) << source.name;
+        EXPECT_EQ(colours[2], qRgb(0, 160, 0)) << source.name;
+        EXPECT_EQ(colours[3], qRgb(240, 200, 0)) << source.name;
+        const std::string drawing = (dir.path() + "/" + source.name + ".tsy").toStdString();
+        ASSERT_TRUE(doc->OnSaveDocument(drawing.c_str()));
+        doc->SetModifiedFlag(FALSE);
+        Command(kFileClose);
+        for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(app->GetCurrentDocument(), nullptr);
+
+        test_support::WhenFileDialogShownType(QString(source.name) + ".tsy", &opened);
+        Command(kFileOpen);
+        QApplication::processEvents();
+        TakeCurrentDrawing();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->GetPathName(), CString(drawing.c_str()));
+        EXPECT_EQ(Shown(), before) << source.name;
+    }
+    EXPECT_EQ(opened, 2);
 }
 
 } // namespace
