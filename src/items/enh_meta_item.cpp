@@ -3,6 +3,10 @@
 
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
+#include "entities/entity_types.h"
+#include "entities/group.h"
+#include "geometry/type_codes.h"
 #include "items/draw_item_entity.h"
 #include "platform/archive.h"
 #include "platform/dc.h"
@@ -10,6 +14,7 @@
 #include "raster/placeable_metafile.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -191,10 +196,9 @@ int CEnhMetaItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
     return 1;
 }
 
-int CEnhMetaItem::DrawRotated(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
+bool CEnhMetaItem::PlayGeometry(
+    CDrawItemEntity* entity, CViewPort* view, RECT* played, MetafilePlayOptions* options)
 {
-    if (m_metafile.IsNull() || !entity || !dc || entity->GetPointCount() < 4)
-        return 0;
     CPoint3D world[4];
     for (int i = 0; i < 4; ++i)
         world[i] = entity->FramePoint(i);
@@ -207,12 +211,168 @@ int CEnhMetaItem::DrawRotated(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
     const double w = std::hypot(device[1].x - device[0].x, device[1].y - device[0].y);
     const double h = std::hypot(device[3].x - device[0].x, device[3].y - device[0].y);
     if (!(w >= 1.0 && h >= 1.0) || !std::isfinite(cx) || !std::isfinite(cy))
-        return 0;
-    const RECT played { LONG(std::floor(cx - w / 2.0 + 0.5)), LONG(std::floor(cy - h / 2.0 + 0.5)),
+        return false;
+    *played = RECT { LONG(std::floor(cx - w / 2.0 + 0.5)), LONG(std::floor(cy - h / 2.0 + 0.5)),
         LONG(std::floor(cx + w / 2.0 + 0.5)), LONG(std::floor(cy + h / 2.0 + 0.5)) };
+    options->angle = std::atan2(device[1].y - device[0].y, device[1].x - device[0].x);
+    options->centre = POINT { LONG(std::floor(cx + 0.5)), LONG(std::floor(cy + 0.5)) };
+    return true;
+}
+
+int CEnhMetaItem::DrawRotated(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
+{
+    if (m_metafile.IsNull() || !entity || !dc || entity->GetPointCount() < 4)
+        return 0;
+    RECT played {};
     MetafilePlayOptions options;
-    options.angle = std::atan2(device[1].y - device[0].y, device[1].x - device[0].x);
-    options.centre = POINT { LONG(std::floor(cx + 0.5)), LONG(std::floor(cy + 0.5)) };
+    if (!PlayGeometry(entity, view, &played, &options))
+        return 0;
     m_metafile.Play(dc, played, options);
+    return 1;
+}
+
+namespace {
+
+// Turns the figures of a metafile into entities of the document.
+class ExplodeHook : public MetafileHook {
+public:
+    ExplodeHook(CKrdDoc& document, CViewPort& view)
+        : m_document(document)
+        , m_view(view)
+    {
+    }
+
+    Action OnFigure(MetafileFigure figure, const std::vector<POINT>& points,
+        const std::vector<int>& counts, const MetafilePen& pen, const MetafileBrush& brush) override
+    {
+        switch (figure) {
+        case MetafileFigure::kPolygon: {
+            std::vector<CPoint3D> world = World(points, 0, points.size());
+            if (world.empty())
+                return kSkip;
+            world.push_back(world.front());
+            CDrawEntity* made = Add(world, metafile::HatchName(brush.style, brush.hatch));
+            if (!made)
+                return kStop;
+            Outline(*made, pen);
+            made->SetFillKind(1);
+            made->SetFillColor(brush.color, 0);
+            return kSkip;
+        }
+        case MetafileFigure::kPolyline:
+        case MetafileFigure::kPolyPolyline: {
+            std::size_t at = 0;
+            for (const int count : counts) {
+                std::vector<CPoint3D> world = World(points, at, std::size_t(count));
+                at += std::size_t(count);
+                if (world.size() < 2)
+                    continue;
+                CDrawEntity* made = Add(world, "");
+                if (!made)
+                    return kStop;
+                made->SetFillKind(0);
+                made->SetColor(pen.color);
+            }
+            return kSkip;
+        }
+        case MetafileFigure::kPolyPolygon:
+            return CookieCut(points, counts, pen, brush) ? kSkip : kStop;
+        default:
+            // Curves, text, bitmaps and Bezier figures make nothing.
+            return kSkip;
+        }
+    }
+
+    int Made() const { return m_made; }
+
+private:
+    std::vector<CPoint3D> World(const std::vector<POINT>& points, std::size_t at, std::size_t count)
+    {
+        std::vector<CPoint3D> device;
+        for (std::size_t i = at; i < at + count && i < points.size(); ++i)
+            device.emplace_back(double(points[i].x), double(points[i].y), 0.0);
+        std::vector<CPoint3D> world(device.size());
+        if (!device.empty())
+            m_view.DeviceToWorld(device.data(), world.data(), int(device.size()));
+        return world;
+    }
+    CDrawEntity* Add(std::vector<CPoint3D>& world, const char* text)
+    {
+        if (!m_document.AddEntity(kLineType, world.data(), int(world.size()), text))
+            return nullptr;
+        ++m_made;
+        return dynamic_cast<CDrawEntity*>(m_document.GetEntity(m_document.GetNextEntityID() - 1));
+    }
+    static void Outline(CDrawEntity& entity, const MetafilePen& pen)
+    {
+        if ((pen.style & PS_STYLE_MASK) == PS_NULL)
+            entity.SetLineType(99);
+        else
+            entity.SetColor(pen.color);
+    }
+    bool CookieCut(const std::vector<POINT>& points, const std::vector<int>& counts,
+        const MetafilePen& pen, const MetafileBrush& brush)
+    {
+        CDrawEntity params(&m_document);
+        params.SetTypeCode(BYTE(kGroupTypeCode));
+        params.SetMark(0);
+        CGroup* group = m_document.AddGroup(&params, nullptr);
+        if (!group)
+            return false;
+        group->SetOwnsMembers(1);
+        group->SetCookieCut(1);
+        group->SetFillKind(1);
+        std::size_t at = 0;
+        bool first = true;
+        for (const int count : counts) {
+            std::vector<CPoint3D> world = World(points, at, std::size_t(count));
+            at += std::size_t(count);
+            if (world.empty())
+                continue;
+            world.push_back(world.front());
+            CDrawEntity* part = Add(world, metafile::HatchName(brush.style, brush.hatch));
+            if (!part)
+                return false;
+            const int id = part->GetID();
+            if (CGroup* owner = part->GetOwnerGroup())
+                owner->RemoveChildID(id);
+            part->SetOwnerID(group->GetID());
+            group->AddMember(id);
+            part->SetFillKind(first ? CGroup::kCutOutFillKind : 99);
+            first = false;
+            Outline(*part, pen);
+            part->SetFillColor(brush.color, 0);
+        }
+        group->RecalcExtents(1, 0);
+        return true;
+    }
+
+    CKrdDoc& m_document;
+    CViewPort& m_view;
+    int m_made = 0;
+};
+
+} // namespace
+
+int CEnhMetaItem::Explode(CDrawItemEntity* entity, CViewPort* view)
+{
+    CKrdDoc* document = GetDrawingDocument();
+    if (m_metafile.IsNull() || !entity || !document || entity->GetPointCount() < 4)
+        return 1;
+    RECT played {};
+    MetafilePlayOptions options;
+    if (!PlayGeometry(entity, view, &played, &options))
+        return 1;
+    // Turned only when the entity's angle is no whole turn.
+    const long whole = long(std::trunc(entity->GetAngle() / std::numbers::pi * 180.0 + 0.5));
+    if (whole == 0 || whole == 360 || whole == -360)
+        options.angle = 0.0;
+    ExplodeHook hook(*document, ViewPortOf(view));
+    options.hook = &hook;
+    // The figures the hook leaves are played onto a scratch picture.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachImage(&scratch);
+    m_metafile.Play(&dc, played, options);
     return 1;
 }

@@ -43,6 +43,14 @@ public:
     // Plays the metafile turned about the frame's centre by the entity's
     // angle.
     int DrawRotated(CDrawItemEntity* entity, CDC* dc, CViewPort* view);
+    // Makes drawing entities of the metafile's figures as they lie in the
+    // entity's frame in the view: a polygon becomes a filled line of the
+    // brush's colour (outlined in the pen's, or without outline for a null
+    // pen), a polyline a line, each part of a poly-polyline a line, and a
+    // poly-polygon a cookie-cut group whose first part is the cut-out (fill
+    // role 98) and the others the cutters (99). Curves, text and bitmaps
+    // make nothing. The metafile entity stays as it is. 1.
+    int Explode(CDrawItemEntity* entity, CViewPort* view);
 
     const CMetafile& GetMetafile() const { return m_metafile; }
     int IsWinMetafile() const { return m_bWinMetafile; }
@@ -52,6 +60,11 @@ public:
 private:
     // Makes the metafile from bytes laid out as "Contents" holds them.
     bool MetafileFromContents(const BYTE* bytes, std::size_t size);
+    // The unturned rectangle the frame's content plays into (device units
+    // of the view), and the turn from it to the frame; false for a frame of
+    // no size.
+    static bool PlayGeometry(
+        CDrawItemEntity* entity, CViewPort* view, RECT* played, MetafilePlayOptions* options);
 
     CMetafile m_metafile;
     CString m_strPath;

@@ -109,4 +109,13 @@ WalkResult WalkEmfRecords(
     return WalkResult::kDone;
 }
 
+const char* HatchName(UINT brushStyle, int hatch)
+{
+    static constexpr const char* kHatches[] = { "WIN_HORIZONTAL", "WIN_VERTICAL", "WIN_FWDIAGONAL",
+        "WIN_BKDIAGONAL", "WIN_CROSS", "WIN_DIAGCROSS" };
+    if (brushStyle != 2 || hatch < 0 || hatch > 5)
+        return "WIN_SOLID";
+    return kHatches[hatch];
+}
+
 } // namespace metafile

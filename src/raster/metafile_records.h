@@ -96,4 +96,9 @@ bool ReadEmfHeader(std::string_view bytes, EmfHeader* header);
 WalkResult WalkEmfRecords(
     std::string_view bytes, const std::function<bool(DWORD, const Bytes&)>& visit);
 
+// The fill pattern name of a metafile brush: a hatched brush's by its hatch
+// style ("WIN_HORIZONTAL", "WIN_VERTICAL", "WIN_FWDIAGONAL", "WIN_BKDIAGONAL",
+// "WIN_CROSS", "WIN_DIAGCROSS"), "WIN_SOLID" for any other.
+const char* HatchName(UINT brushStyle, int hatch);
+
 } // namespace metafile

@@ -10,7 +10,9 @@
 #include "../support/test_view_port.h"
 
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/group.h"
+#include "geometry/type_codes.h"
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
 #include "platform/compound_file.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -335,6 +338,107 @@ TEST_F(MetafileItems, WholeTurnsPlayUnturnedAndAQuarterTurns)
     EXPECT_EQ(plain.pixel(217, 20), qRgb(0, 0, 0xD0));
     EXPECT_EQ(quarter.pixel(190, 217), kWhite);
     EXPECT_EQ(quarter.pixel(280, 217), qRgb(0, 0, 0xD0));
+}
+
+TEST_F(MetafileItems, AnEnhancedMetafileExplodesIntoFilledPolygonsAndACookieCut)
+{
+    test_support::EmfBuilder e;
+    e.Pen(1, 5, 0, 0); // null pen
+    e.Pen(2, 0, 1, 0x00FF00);
+    e.Brush(3, 0, 0x0000D0);
+    e.Brush(4, 2, 0xD00000, 3); // hatched
+    e.Select(1);
+    e.Select(3);
+    e.Poly(3, { { 10, 10 }, { 100, 10 }, { 50, 90 } });
+    e.Select(2);
+    e.Select(4);
+    e.PolyPolygon({ { { 200, 0 }, { 400, 0 }, { 400, 200 }, { 200, 200 } },
+        { { 240, 60 }, { 240, 160 }, { 340, 160 }, { 340, 60 } },
+        { { 200, 220 }, { 400, 220 }, { 300, 300 } } });
+    e.Poly(4, { { 10, 250 }, { 150, 280 } }, false);
+    // Curves and text make nothing.
+    e.Ellipse(20, 120, 120, 200);
+    test_support::Bytes text;
+    for (const std::int64_t d : { 0, 0, 0, 0, 1, 0, 0, 10, 10, 2, 76, 0, 0, 0, 0, 0, 0 })
+        test_support::Put32(text, d);
+    test_support::Put32(text, 0x00420041);
+    e.Raw(84, text);
+    const std::string emf = Write("explode.emf", e.Metafile(400, 300));
+    CDrawItemEntity* entity = Place(emf);
+    ASSERT_NE(entity, nullptr);
+    const int before = doc.GetNextEntityID();
+    auto* item = dynamic_cast<CEnhMetaItem*>(entity->GetItem());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Explode(entity, view.handle()), 1);
+
+    std::vector<CEntity*> made;
+    for (int id = before; id < doc.GetNextEntityID(); ++id)
+        if (CEntity* entity = doc.GetEntity(id))
+            made.push_back(entity);
+    // The polygon, the group and its three parts, the polyline.
+    ASSERT_EQ(made.size(), 6u);
+    auto* polygon = dynamic_cast<CDrawEntity*>(made[0]);
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->GetTypeCode(), kLineType);
+    EXPECT_EQ(polygon->GetPointCount(), 4);
+    EXPECT_EQ(polygon->GetLineType(), 99);
+    EXPECT_EQ(polygon->GetFillKind(), 1);
+    EXPECT_EQ(polygon->GetFillColor(0), COLORREF(0x0000D0));
+    EXPECT_EQ(polygon->GetText(), CString("WIN_SOLID"));
+    const CPoint3D* p = polygon->GetPointStorage();
+    EXPECT_NEAR(p[1].x, 100, 1);
+    EXPECT_NEAR(p[1].y, 10, 1);
+    EXPECT_EQ(p[3].x, p[0].x);
+    EXPECT_EQ(p[3].y, p[0].y);
+
+    auto* group = dynamic_cast<CGroup*>(made[1]);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetCookieCut(), 1);
+    EXPECT_EQ(group->GetOwnsMembers(), 1);
+    ASSERT_EQ(group->GetMemberIDs().size(), 3u);
+    const BYTE roles[3] = { 98, 99, 99 };
+    for (int i = 0; i < 3; ++i) {
+        auto* part
+            = dynamic_cast<CDrawEntity*>(doc.GetEntity(group->GetMemberIDs()[std::size_t(i)]));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->GetFillKind(), roles[i]) << i;
+        EXPECT_EQ(part->GetOwnerID(), group->GetID()) << i;
+        EXPECT_EQ(part->GetColor(), COLORREF(0x00FF00)) << i;
+        EXPECT_EQ(part->GetFillColor(0), COLORREF(0xD00000)) << i;
+        EXPECT_EQ(part->GetText(), CString("WIN_BKDIAGONAL")) << i;
+        EXPECT_EQ(part->GetPointCount(), i == 2 ? 4 : 5) << i;
+    }
+    const std::vector<int>& root = doc.GetRootGroup()->GetMemberIDs();
+    for (const int id : group->GetMemberIDs())
+        EXPECT_EQ(std::count(root.begin(), root.end(), id), 0) << id;
+
+    auto* polyline = dynamic_cast<CDrawEntity*>(made[5]);
+    ASSERT_NE(polyline, nullptr);
+    EXPECT_EQ(polyline->GetPointCount(), 2);
+    EXPECT_EQ(polyline->GetFillKind(), 0);
+    EXPECT_EQ(polyline->GetColor(), COLORREF(0x00FF00));
+    // The metafile entity is as it was.
+    EXPECT_EQ(entity->GetItem(), item);
+}
+
+TEST_F(MetafileItems, TextAndCurvesExplodeIntoNothing)
+{
+    test_support::EmfBuilder e;
+    e.Brush(1, 0, 0x0000D0);
+    e.Select(1);
+    e.Ellipse(20, 20, 120, 100);
+    e.Rectangle(150, 20, 250, 100);
+    test_support::Bytes text;
+    for (const std::int64_t d : { 0, 0, 0, 0, 1, 0, 0, 10, 10, 2, 76, 0, 0, 0, 0, 0, 0 })
+        test_support::Put32(text, d);
+    test_support::Put32(text, 0x00420041);
+    e.Raw(84, text);
+    const std::string emf = Write("text.emf", e.Metafile(400, 300));
+    CDrawItemEntity* entity = Place(emf);
+    ASSERT_NE(entity, nullptr);
+    const int before = doc.GetNextEntityID();
+    EXPECT_EQ(dynamic_cast<CEnhMetaItem*>(entity->GetItem())->Explode(entity, view.handle()), 1);
+    EXPECT_EQ(doc.GetNextEntityID(), before);
 }
 
 } // namespace

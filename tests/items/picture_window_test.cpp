@@ -228,4 +228,31 @@ TEST_F(PictureWindow, AMetafileComesBackThroughFileOpen)
     EXPECT_EQ(opened, 2);
 }
 
+TEST_F(PictureWindow, ExplodeMakesTheMetafilesPolygonsIntoEntities)
+{
+    const std::string path = (dir.path() + "/q.emf").toStdString();
+    ASSERT_TRUE(test_support::WriteFile(path, QuarterEmf()));
+    PlaceMetafile(path);
+    const int before = doc->GetNextEntityID();
+    // A click inside the frame selects the metafile; Explode makes its four
+    // polygons into filled lines, which the view then shows.
+    Click(QPoint((kTopLeft.x() + kBottomRight.x()) / 2, (kTopLeft.y() + kBottomRight.y()) / 2));
+    QApplication::processEvents();
+    auto* placed = dynamic_cast<CDrawItemEntity*>(doc->GetFirstSelectedEntity());
+    ASSERT_NE(placed, nullptr);
+    Command(11218);
+    QApplication::processEvents();
+    std::vector<CEntity*> made;
+    for (int id = before; id < doc->GetNextEntityID(); ++id)
+        if (CEntity* entity = doc->GetEntity(id))
+            made.push_back(entity);
+    ASSERT_EQ(made.size(), 4u);
+    for (CEntity* entity : made) {
+        EXPECT_EQ(entity->GetFillKind(), 1);
+        EXPECT_EQ(entity->GetLineType(), 99);
+    }
+    // The metafile itself stays.
+    EXPECT_NE(doc->GetEntity(placed->GetID()), nullptr);
+}
+
 } // namespace

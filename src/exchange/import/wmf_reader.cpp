@@ -98,11 +98,7 @@ bool WmfReader::SplitPlaceable(std::string_view file, std::string_view* metafile
 
 const char* WmfReader::BrushPatternName(int style, int hatch)
 {
-    static constexpr const char* kHatches[] = { "WIN_HORIZONTAL", "WIN_VERTICAL", "WIN_FWDIAGONAL",
-        "WIN_BKDIAGONAL", "WIN_CROSS", "WIN_DIAGCROSS" };
-    if (style != 2 || hatch < 0 || hatch > 5)
-        return "WIN_SOLID";
-    return kHatches[hatch];
+    return metafile::HatchName(UINT(style), hatch);
 }
 
 void WmfReader::MapPoint(double x, double y, double* outX, double* outY) const
