@@ -9,6 +9,8 @@
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
 #include "items/picture_item.h"
+#include "platform/dc.h"
+#include "raster/dib_image.h"
 
 #include <QFile>
 #include <QImage>
@@ -224,6 +226,20 @@ TEST_F(PictureWindow, AMetafileComesBackThroughFileOpen)
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->GetPathName(), CString(drawing.c_str()));
         EXPECT_EQ(Shown(), before) << source.name;
+        // Saved again, the opened drawing has its preview, the metafile
+        // drawn in it.
+        ASSERT_TRUE(doc->OnSaveDocument(drawing.c_str()));
+        doc->SetModifiedFlag(FALSE);
+        CDibImage preview;
+        preview.LoadPreview(CString(drawing.c_str()));
+        ASSERT_FALSE(preview.IsEmpty()) << source.name;
+        EXPECT_EQ(preview.GetSize(), CSize(120, 120));
+        QImage shown(120, 120, QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        CDC dc;
+        dc.AttachImage(&shown);
+        preview.Draw(&dc, RECT { 0, 0, 120, 120 });
+        EXPECT_EQ(shown.pixel(60, 60) == qRgb(255, 255, 255), false) << source.name;
     }
     EXPECT_EQ(opened, 2);
 }
