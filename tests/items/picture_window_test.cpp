@@ -9,11 +9,14 @@
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
 #include "items/picture_item.h"
+#include "platform/compound_file.h"
 #include "platform/dc.h"
 #include "raster/dib_image.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +272,70 @@ TEST_F(PictureWindow, ExplodeMakesTheMetafilesPolygonsIntoEntities)
     }
     // The metafile itself stays.
     EXPECT_NE(doc->GetEntity(placed->GetID()), nullptr);
+}
+
+TEST_F(PictureWindow, LoadSymbolBringsTheSymbolsMetafileAlong)
+{
+    // A symbol drawing holding a metafile, beside the open drawing that
+    // already holds one of its own (item number 1).
+    const std::string emf = (dir.path() + "/q.emf").toStdString();
+    ASSERT_TRUE(test_support::WriteFile(emf, QuarterEmf()));
+    const std::string wmf = (dir.path() + "/q.wmf").toStdString();
+    ASSERT_TRUE(test_support::WriteFile(wmf, QuarterRecords().Placeable(0, 0, 400, 300)));
+    const std::string symbol = (dir.path() + "/symbol.tsy").toStdString();
+    {
+        CKrdDoc drawing;
+        ASSERT_TRUE(drawing.OnNewDocument());
+        auto* item = new CEnhMetaItem(CString(wmf.c_str()), &drawing, CEnhMetaItem::kWindows);
+        ASSERT_EQ(item->CreateContents(), 1);
+        const CPoint3D corners[4] = { { 0, 0, 0 }, { 40, 0, 0 }, { 40, -30, 0 }, { 0, -30, 0 } };
+        new CDrawItemEntity(&drawing, drawing.GetRootGroup(), item, corners, 4);
+        ASSERT_TRUE(drawing.SaveDrawingFile(symbol.c_str()));
+    }
+    PlaceMetafile(emf);
+    int shown = 0;
+    // The whole path set into the name field at once, so that no completion
+    // list takes the Return.
+    test_support::WhenShown<QFileDialog>(
+        [&shown, symbol](QFileDialog* dialog) {
+            ++shown;
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(edit);
+            edit->setFocus();
+            edit->setText(QString::fromStdString(symbol));
+            test_support::UserKeyInto(edit, Qt::Key_Return);
+        },
+        {}, 5000);
+    Command(10357);
+    QApplication::processEvents();
+    ASSERT_EQ(shown, 1);
+    Move(QPoint(600, 400));
+    QApplication::processEvents();
+    Key(Qt::Key_Insert);
+    QApplication::processEvents();
+    std::vector<CEnhMetaItem*> items;
+    for (std::size_t position = doc->GetFirstDrawItemPosition(); position != 0;)
+        if (auto* item = dynamic_cast<CEnhMetaItem*>(doc->GetNextDrawItem(position)))
+            items.push_back(item);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_NE(items[0]->GetItemNumber(), items[1]->GetItemNumber());
+    CEnhMetaItem* brought = items[0]->IsWinMetafile() ? items[0] : items[1];
+    ASSERT_EQ(brought->IsWinMetafile(), 1);
+    EXPECT_FALSE(brought->GetMetafile().IsNull());
+    ASSERT_NE(brought->GetContents(), nullptr);
+    QFile source(QString::fromStdString(wmf));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    EXPECT_EQ(*brought->GetContents(), std::vector<BYTE>(bytes.begin(), bytes.end()));
+    // The drawing saves with both storages.
+    const std::string saved = (dir.path() + "/both.tsy").toStdString();
+    ASSERT_TRUE(doc->OnSaveDocument(saved.c_str()));
+    CCompoundFileReader reader;
+    ASSERT_TRUE(reader.Open(saved.c_str()));
+    for (CEnhMetaItem* item : items) {
+        const CString name = item->GetItemName() + "/Contents";
+        EXPECT_TRUE(reader.HasStream(name)) << name.GetString();
+    }
 }
 
 } // namespace
