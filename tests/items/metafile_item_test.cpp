@@ -441,4 +441,56 @@ TEST_F(MetafileItems, TextAndCurvesExplodeIntoNothing)
     EXPECT_EQ(doc.GetNextEntityID(), before);
 }
 
+TEST_F(MetafileItems, PrintedPagesAndExportedMetafilesShowThePlayedPicture)
+{
+    const std::string wmf = Write("q.wmf", Quarters().Placeable(0, 0, 400, 300));
+    // 1600 x 1200 dots from (800, 800) of the printable area.
+    auto* item = new CEnhMetaItem(CString(wmf.c_str()), &doc, CEnhMetaItem::kWindows);
+    ASSERT_EQ(item->CreateContents(), 1);
+    const CPoint3D corners[4]
+        = { { 800, 800, 0 }, { 2400, 800, 0 }, { 2400, 2000, 0 }, { 800, 2000, 0 } };
+    auto* entity = new CDrawItemEntity(&doc, doc.GetRootGroup(), item, corners, 4);
+    constexpr int kOffset = 118; // 5 mm of unprintable border, in dots
+    QImage page(1240, 1754, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreatePreviewDC(PrintSetup(), &page));
+        ASSERT_GT(dc.StartDoc("Metafile"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        EXPECT_EQ(item->Draw(entity, &dc, view.handle()), 1);
+        ASSERT_GT(dc.EndPage(), 0);
+        ASSERT_GT(dc.EndDoc(), 0);
+    }
+    auto at = [&](int x, int y) { return page.pixel((x + kOffset) / 4, (y + kOffset) / 4); };
+    EXPECT_EQ(at(880, 880), qRgb(0xC8, 0, 0));
+    EXPECT_EQ(at(2320, 880), qRgb(0, 0, 0xD2));
+    EXPECT_EQ(at(880, 1920), qRgb(0, 0xA0, 0));
+    EXPECT_EQ(at(2320, 1920), qRgb(0xF0, 0xC8, 0));
+    EXPECT_EQ(at(1200, 1100), qRgb(0, 0, 0)); // the triangle
+    EXPECT_EQ(at(600, 600), kWhite);
+
+    // Exported as an enhanced metafile and played back by the player.
+    std::string exported;
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreateEnhMetafile(CString(Path("out.emf").c_str()), CSize(3200, 2800), 600));
+        EXPECT_EQ(item->Draw(entity, &dc, view.handle()), 1);
+        ASSERT_TRUE(dc.CloseEnhMetafile(exported));
+    }
+    CMetafile back;
+    ASSERT_TRUE(
+        back.SetEnhancedBits(reinterpret_cast<const BYTE*>(exported.data()), exported.size()));
+    QImage picture(320, 280, QImage::Format_RGB32);
+    picture.fill(kWhite);
+    CDC dc;
+    dc.AttachImage(&picture);
+    ASSERT_TRUE(back.Play(&dc, RECT { 0, 0, 320, 280 }));
+    EXPECT_EQ(picture.pixel(88, 88), qRgb(0xC8, 0, 0));
+    EXPECT_EQ(picture.pixel(232, 88), qRgb(0, 0, 0xD2));
+    EXPECT_EQ(picture.pixel(88, 192), qRgb(0, 0xA0, 0));
+    EXPECT_EQ(picture.pixel(232, 192), qRgb(0xF0, 0xC8, 0));
+    EXPECT_EQ(picture.pixel(120, 110), qRgb(0, 0, 0));
+}
+
 } // namespace
