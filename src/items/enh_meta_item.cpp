@@ -30,6 +30,9 @@ namespace {
 // The schema from which the natural size is stored.
 constexpr int kSizeSchema = 5;
 
+// The most pixels of an off-screen copy; a larger one is played straight.
+constexpr std::int64_t kMostOffscreenPixels = std::int64_t(1) << 26;
+
 std::int64_t MulDiv64(std::int64_t a, std::int64_t b, std::int64_t c)
 {
     if (c == 0)
@@ -152,39 +155,16 @@ int CEnhMetaItem::Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view)
     const CRect frame = GetItemRect(entity, view);
     if (frame.Width() <= 0 || frame.Height() <= 0)
         return 0;
+    CKrdDoc* document = GetDrawingDocument();
+    if (document && document->GetEmbeddedDrawing())
+        return DrawOffscreen(entity, dc, frame);
     if (entity->HasCrop()) {
-        // V: the visible part of the frame by the crop fractions, in
-        // thousandths; S: the natural size less the margins; P: V widened
-        // by the margins in device units. Only V shows.
-        auto thousandths
-            = [](float f) { return std::int64_t(std::floor(double(f) * 1000.0 + 0.5)); };
-        const std::int64_t l = thousandths(entity->m_fCropLeft);
-        const std::int64_t r = thousandths(entity->m_fCropRight);
-        const std::int64_t t = thousandths(entity->m_fCropTop);
-        const std::int64_t b = thousandths(entity->m_fCropBottom);
-        CRect visible;
-        visible.left = LONG(frame.left + frame.Width() * l / 1000);
-        visible.top = LONG(frame.top + frame.Height() * t / 1000);
-        visible.right = LONG(visible.left + frame.Width() * (r - l) / 1000);
-        visible.bottom = LONG(visible.top + frame.Height() * (b - t) / 1000);
-        if (visible.Width() <= 0 || visible.Height() <= 0)
+        Crop crop;
+        if (!CropOf(entity, frame, &crop))
             return 0;
-        // Without a natural size yet the frame's own size stands in.
-        const CSize natural = m_sizeExtent.cx > 0 && m_sizeExtent.cy > 0
-            ? m_sizeExtent
-            : CSize(frame.Width(), frame.Height());
-        const CRect& margins = entity->m_rcCropMargins;
-        const std::int64_t sw = std::int64_t(natural.cx) - margins.left - margins.right;
-        const std::int64_t sh = std::int64_t(natural.cy) - margins.top - margins.bottom;
-        if (sw <= 0 || sh <= 0)
-            return 0;
-        const RECT played { LONG(visible.left - MulDiv64(margins.left, visible.Width(), sw)),
-            LONG(visible.top - MulDiv64(margins.top, visible.Height(), sh)),
-            LONG(visible.right + MulDiv64(margins.right, visible.Width(), sw)),
-            LONG(visible.bottom + MulDiv64(margins.bottom, visible.Height(), sh)) };
         const int saved = dc->SaveDC();
-        dc->IntersectClipRect(&visible);
-        m_metafile.Play(dc, played);
+        dc->IntersectClipRect(&crop.visible);
+        m_metafile.Play(dc, crop.played);
         dc->RestoreDC(saved);
         return 1;
     }
@@ -217,6 +197,86 @@ bool CEnhMetaItem::PlayGeometry(
     options->angle = std::atan2(device[1].y - device[0].y, device[1].x - device[0].x);
     options->centre = POINT { LONG(std::floor(cx + 0.5)), LONG(std::floor(cy + 0.5)) };
     return true;
+}
+
+bool CEnhMetaItem::CropOf(CDrawItemEntity* entity, const CRect& frame, Crop* crop) const
+{
+    // V: the visible part of the frame by the crop fractions, in
+    // thousandths; S: the natural size less the margins; P: V widened by
+    // the margins in device units. Only V shows.
+    auto thousandths = [](float f) { return std::int64_t(std::floor(double(f) * 1000.0 + 0.5)); };
+    const std::int64_t l = thousandths(entity->m_fCropLeft);
+    const std::int64_t r = thousandths(entity->m_fCropRight);
+    const std::int64_t t = thousandths(entity->m_fCropTop);
+    const std::int64_t b = thousandths(entity->m_fCropBottom);
+    CRect& visible = crop->visible;
+    visible.left = LONG(frame.left + frame.Width() * l / 1000);
+    visible.top = LONG(frame.top + frame.Height() * t / 1000);
+    visible.right = LONG(visible.left + frame.Width() * (r - l) / 1000);
+    visible.bottom = LONG(visible.top + frame.Height() * (b - t) / 1000);
+    if (visible.Width() <= 0 || visible.Height() <= 0)
+        return false;
+    // Without a natural size yet the frame's own size stands in.
+    crop->natural = m_sizeExtent.cx > 0 && m_sizeExtent.cy > 0
+        ? m_sizeExtent
+        : CSize(frame.Width(), frame.Height());
+    const CRect& margins = entity->m_rcCropMargins;
+    const std::int64_t sw = std::int64_t(crop->natural.cx) - margins.left - margins.right;
+    const std::int64_t sh = std::int64_t(crop->natural.cy) - margins.top - margins.bottom;
+    if (sw <= 0 || sh <= 0)
+        return false;
+    crop->source
+        = CRect(margins.left, margins.top, LONG(margins.left + sw), LONG(margins.top + sh));
+    crop->played = RECT { LONG(visible.left - MulDiv64(margins.left, visible.Width(), sw)),
+        LONG(visible.top - MulDiv64(margins.top, visible.Height(), sh)),
+        LONG(visible.right + MulDiv64(margins.right, visible.Width(), sw)),
+        LONG(visible.bottom + MulDiv64(margins.bottom, visible.Height(), sh)) };
+    return true;
+}
+
+int CEnhMetaItem::DrawOffscreen(CDrawItemEntity* entity, CDC* dc, const CRect& frame)
+{
+    // The metafile is played onto white in a picture of its own and copied:
+    // with a crop at its natural size, of which the part inside the margins
+    // is stretched into the visible rectangle; else at the frame's size.
+    Crop crop;
+    const bool cropped = entity->HasCrop();
+    if (cropped && !CropOf(entity, frame, &crop))
+        return 0;
+    const CSize size = cropped ? crop.natural : CSize(frame.Width(), frame.Height());
+    if (std::int64_t(size.cx) * size.cy > kMostOffscreenPixels) {
+        // Too large to copy: played straight.
+        if (!cropped) {
+            m_metafile.Play(dc, frame);
+            return 1;
+        }
+        const int saved = dc->SaveDC();
+        dc->IntersectClipRect(&crop.visible);
+        m_metafile.Play(dc, crop.played);
+        dc->RestoreDC(saved);
+        return 1;
+    }
+    QImage picture(size.cx, size.cy, QImage::Format_RGB32);
+    if (picture.isNull())
+        return 0;
+    picture.fill(Qt::white);
+    {
+        CDC memory;
+        memory.AttachImage(&picture);
+        m_metafile.Play(&memory, RECT { 0, 0, size.cx, size.cy });
+    }
+    const CRect source = cropped ? crop.source : CRect(0, 0, size.cx, size.cy);
+    const CRect target = cropped ? crop.visible : frame;
+    CBitmap bitmap;
+    if (!bitmap.CreateFromImage(picture))
+        return 0;
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc, &bitmap))
+        return 0;
+    dc->SetStretchBltMode(COLORONCOLOR);
+    dc->StretchBlt(target.left, target.top, target.Width(), target.Height(), &memory, source.left,
+        source.top, source.Width(), source.Height(), SRCCOPY);
+    return 1;
 }
 
 int CEnhMetaItem::DrawRotated(CDrawItemEntity* entity, CDC* dc, CViewPort* view)

@@ -63,6 +63,17 @@ private:
     // The unturned rectangle the frame's content plays into (device units
     // of the view), and the turn from it to the frame; false for a frame of
     // no size.
+    struct Crop {
+        CRect visible; // V, in device units
+        RECT played {}; // P: V widened by the margins
+        CSize natural; // the natural size, or the frame's
+        CRect source; // S: the natural size less the margins
+    };
+    // The crop's rectangles; false when nothing of the content shows.
+    bool CropOf(CDrawItemEntity* entity, const CRect& frame, Crop* crop) const;
+    // Played into a picture of its own and copied, as the clipboard and
+    // metafile exports take it.
+    int DrawOffscreen(CDrawItemEntity* entity, CDC* dc, const CRect& frame);
     static bool PlayGeometry(
         CDrawItemEntity* entity, CViewPort* view, RECT* played, MetafilePlayOptions* options);
 

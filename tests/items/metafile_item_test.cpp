@@ -17,6 +17,7 @@
 #include "items/enh_meta_item.h"
 #include "platform/compound_file.h"
 #include "platform/dc.h"
+#include "raster/metafile_records.h"
 
 #include <QFile>
 #include <QImage>
@@ -491,6 +492,58 @@ TEST_F(MetafileItems, PrintedPagesAndExportedMetafilesShowThePlayedPicture)
     EXPECT_EQ(picture.pixel(88, 192), qRgb(0, 0xA0, 0));
     EXPECT_EQ(picture.pixel(232, 192), qRgb(0xF0, 0xC8, 0));
     EXPECT_EQ(picture.pixel(120, 110), qRgb(0, 0, 0));
+}
+
+TEST_F(MetafileItems, ACopyForTheClipboardShowsTheSameVisiblePartAsTheScreen)
+{
+    const std::string wmf = Write("quarters.wmf", Quarters().Placeable(0, 0, 400, 300));
+    CDrawItemEntity* entity = Place(wmf, 300, 225);
+    ASSERT_NE(entity, nullptr);
+    struct Case {
+        const char* name;
+        bool crop;
+    };
+    for (const Case c : { Case { "uncropped", false }, Case { "cropped", true } }) {
+        if (c.crop) {
+            entity->GetItem()->m_sizeExtent = CSize(400, 300);
+            entity->m_fCropLeft = 0.0f;
+            entity->m_fCropRight = 1.0f;
+            entity->m_fCropTop = 0.0f;
+            entity->m_fCropBottom = 1.0f;
+            entity->m_rcCropMargins = CRect(100, 0, 0, 75);
+        }
+        const QImage screen = Drawn(entity, 300, 225);
+        // The copy for the clipboard or a metafile export: a picture played
+        // apart and stretched into place.
+        doc.SetEmbeddedDrawing(1);
+        const QImage copied = Drawn(entity, 300, 225);
+        doc.SetEmbeddedDrawing(0);
+        EXPECT_GE(test_support::InkOverlap(screen, copied), 0.97) << c.name;
+        for (const QPoint at :
+            { QPoint(20, 20), QPoint(280, 20), QPoint(20, 200), QPoint(280, 200) })
+            EXPECT_EQ(copied.pixel(at), screen.pixel(at))
+                << c.name << " " << at.x() << "," << at.y();
+        // Recorded into a metafile that way, the item is one picture, not
+        // its figures.
+        std::string recorded;
+        {
+            CDC dc;
+            ASSERT_TRUE(
+                dc.CreateEnhMetafile(CString(Path("copy.emf").c_str()), CSize(300, 225), 96));
+            doc.SetEmbeddedDrawing(1);
+            entity->GetItem()->Draw(entity, &dc, view.handle());
+            doc.SetEmbeddedDrawing(0);
+            ASSERT_TRUE(dc.CloseEnhMetafile(recorded));
+        }
+        int pictures = 0, figures = 0;
+        metafile::WalkEmfRecords(recorded, [&](DWORD type, const metafile::Bytes&) {
+            pictures += type == 76 || type == 77 || type == 81;
+            figures += type == 3 || type == 86 || type == 43 || type == 8 || type == 91;
+            return true;
+        });
+        EXPECT_GE(pictures, 1) << c.name;
+        EXPECT_EQ(figures, 0) << c.name;
+    }
 }
 
 } // namespace
