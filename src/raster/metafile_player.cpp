@@ -133,6 +133,8 @@ private:
     bool Dib(RECT dest, RECT source, std::string_view header, std::string_view bits);
     void MoveTo(double x, double y);
     void LineTo(double x, double y);
+    // The metafile's clip rectangles, within the clip the play began with.
+    void ClipRect(const RECT& box, bool exclude);
     MetafileHook::Action Ask(MetafileFigure figure, const std::vector<POINT>& points,
         const std::vector<int>& counts) const;
 
@@ -504,6 +506,20 @@ void MetafilePlayer::MoveTo(double x, double y)
         return;
     const POINT p = Map(x, y);
     m_dc->MoveTo(p.x, p.y);
+}
+
+void MetafilePlayer::ClipRect(const RECT& box, bool exclude)
+{
+    // A turned play clips nothing (a rectangle no longer lies on the axes).
+    if (m_measure || m_turned || !m_total.AxisAligned())
+        return;
+    const POINT a = Map(box.left, box.top);
+    const POINT b = Map(box.right, box.bottom);
+    const RECT r { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y) };
+    if (exclude)
+        m_dc->ExcludeClipRect(&r);
+    else
+        m_dc->IntersectClipRect(&r);
 }
 
 void MetafilePlayer::LineTo(double x, double y)
@@ -879,6 +895,12 @@ bool MetafilePlayer::EmfRecord(DWORD type, const metafile::Bytes& r)
         else
             LineTo(r.S32(8), r.S32(12));
         return true;
+    case 29: // ExcludeClipRect
+    case 30: // IntersectClipRect
+        if (!need(24))
+            return false;
+        ClipRect(RECT { r.S32(8), r.S32(12), r.S32(16), r.S32(20) }, type == 29);
+        return true;
     case 33: // SaveDC
         return Save();
     case 34: // RestoreDC
@@ -1148,8 +1170,8 @@ bool MetafilePlayer::EmfRecord(DWORD type, const metafile::Bytes& r)
             r.Sub(offBmi, cbBmi), r.Sub(offBits, cbBits));
     }
     default:
-        // Clipping, palettes, colour management, comments and the rest
-        // change nothing that is drawn here.
+        // Clipping regions and paths, palettes, colour management,
+        // comments and the rest change nothing that is drawn here.
         return true;
     }
 }
@@ -1388,6 +1410,12 @@ bool MetafilePlayer::WmfRecord(WORD function, const metafile::Bytes& p)
             m_objects[index] = LogObject();
         return true;
     }
+    case 0x0415: // ExcludeClipRect
+    case 0x0416: // IntersectClipRect
+        if (!need(8))
+            return false;
+        ClipRect(box(0), function == 0x0415);
+        return true;
     case 0x001E: // SaveDC
         return Save();
     case 0x0127: // RestoreDC

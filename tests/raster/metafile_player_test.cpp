@@ -473,4 +473,53 @@ TEST_F(MetafilePlayer, ShortRecordsKeepTheirSignAndFiguresTurn)
     EXPECT_EQ(turned.pixel(40, 50), kWhite);
 }
 
+TEST_F(MetafilePlayer, ClipRectanglesClipWithinTheSavedState)
+{
+    // Enhanced: a red rectangle over the whole picture clipped to its left
+    // half, then, the state restored, a blue one over the right half.
+    EmfBuilder e;
+    e.Brush(1, 0, kRed);
+    e.Brush(2, 0, kBlue);
+    e.Record(33, {});
+    e.Record(30, { 0, 0, 100, 100 });
+    e.Record(29, { 20, 20, 40, 40 });
+    e.Select(1);
+    e.Rectangle(0, 0, 200, 100);
+    e.Record(34, { -1 });
+    e.Select(2);
+    e.Rectangle(150, 0, 200, 100);
+    const Bytes bytes = e.Metafile(200, 100);
+    CMetafile metafile;
+    ASSERT_TRUE(metafile.SetEnhancedBits(bytes.data(), bytes.size()));
+    const QImage picture = Played(metafile, 200, 100);
+    EXPECT_EQ(picture.pixel(50, 60), qRgb(0xD0, 0, 0));
+    EXPECT_EQ(picture.pixel(30, 30), kWhite); // excluded
+    EXPECT_EQ(picture.pixel(120, 50), kWhite);
+    EXPECT_EQ(picture.pixel(170, 50), qRgb(0, 0, 0xD0));
+    // Windows: the same clip, given last argument first.
+    WmfBuilder w;
+    w.WindowOrg(0, 0);
+    w.WindowExt(200, 100);
+    w.Brush(0, kRed);
+    w.Select(0);
+    w.Record(0x0416, { 100, 100, 0, 0 });
+    w.Rectangle(0, 0, 200, 100);
+    const Bytes wmf = w.Metafile();
+    CMetafile windows;
+    ASSERT_TRUE(windows.SetWindowsBits(wmf.data(), wmf.size()));
+    const QImage clipped = Played(windows, 200, 100);
+    EXPECT_EQ(clipped.pixel(50, 50), qRgb(0xD0, 0, 0));
+    EXPECT_EQ(clipped.pixel(150, 50), kWhite);
+    // The clip ends with the play: the context draws everywhere again.
+    QImage canvas(200, 100, QImage::Format_RGB32);
+    canvas.fill(kWhite);
+    CDC dc;
+    dc.AttachImage(&canvas);
+    windows.Play(&dc, RECT { 0, 0, 200, 100 });
+    CBrush green(RGB(0, 0xB0, 0));
+    const RECT all { 0, 0, 200, 100 };
+    dc.FillRect(&all, &green);
+    EXPECT_EQ(canvas.pixel(150, 50), qRgb(0, 0xB0, 0));
+}
+
 } // namespace
