@@ -204,10 +204,10 @@ std::string Latin1ToUtf8(std::string_view bytes)
 std::vector<POINT> EllipsePoints(
     const RECT& box, double from, double sweep, int steps, std::vector<POINT> out = {})
 {
-    const double cx = (box.left + box.right) / 2.0;
-    const double cy = (box.top + box.bottom) / 2.0;
-    const double rx = (box.right - box.left) / 2.0;
-    const double ry = (box.bottom - box.top) / 2.0;
+    const double cx = (double(box.left) + box.right) / 2.0;
+    const double cy = (double(box.top) + box.bottom) / 2.0;
+    const double rx = (double(box.right) - box.left) / 2.0;
+    const double ry = (double(box.bottom) - box.top) / 2.0;
     for (int i = 0; i <= steps; ++i) {
         const double t = from + sweep * i / steps;
         out.push_back(POINT {
@@ -218,10 +218,10 @@ std::vector<POINT> EllipsePoints(
 
 double PointAngle(const RECT& box, POINT p)
 {
-    const double cx = (box.left + box.right) / 2.0;
-    const double cy = (box.top + box.bottom) / 2.0;
-    const double rx = std::max(1e-9, std::fabs(box.right - box.left) / 2.0);
-    const double ry = std::max(1e-9, std::fabs(box.bottom - box.top) / 2.0);
+    const double cx = (double(box.left) + box.right) / 2.0;
+    const double cy = (double(box.top) + box.bottom) / 2.0;
+    const double rx = std::max(1e-9, std::fabs(double(box.right) - box.left) / 2.0);
+    const double ry = std::max(1e-9, std::fabs(double(box.bottom) - box.top) / 2.0);
     return std::atan2(-(p.y - cy) / ry, (p.x - cx) / rx);
 }
 
@@ -486,8 +486,8 @@ bool MetafilePlayer::Figure(int call, RECT box, POINT corner, POINT start, POINT
         if (sweep <= 0.0)
             sweep += 2.0 * std::numbers::pi;
         if (call == kCallPie) {
-            outline.push_back(
-                POINT { LONG((box.left + box.right) / 2), LONG((box.top + box.bottom) / 2) });
+            outline.push_back(POINT { LONG((std::int64_t(box.left) + box.right) / 2),
+                LONG((std::int64_t(box.top) + box.bottom) / 2) });
         }
         outline = EllipsePoints(box, from, sweep, steps, outline);
         closed = call == kCallChord || call == kCallPie;

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -236,6 +237,35 @@ TEST_F(MetafileItems, StoreTheInsertedFileAndPlayItBack)
         entities[i]->GetItem()->Draw(entities[i], &dc, view.handle());
         EXPECT_EQ(canvas, before[i]) << paths[i];
     }
+}
+
+TEST_F(MetafileItems, CopiesAndClonesKeepTheMetafile)
+{
+    const std::string wmf = Write("q.wmf", Quarters().Placeable(0, 0, 400, 300));
+    CDrawItemEntity* entity = Place(wmf);
+    ASSERT_NE(entity, nullptr);
+    auto* original = dynamic_cast<CEnhMetaItem*>(entity->GetItem());
+    ASSERT_NE(original, nullptr);
+    original->m_sizeExtent = CSize(400, 300);
+    const QImage before = Drawn(entity);
+    // A flat copy: its own number and storage, the same metafile.
+    ASSERT_EQ(entity->CopyItem(), 1);
+    auto* copy = dynamic_cast<CEnhMetaItem*>(entity->GetItem());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, original);
+    EXPECT_NE(copy->GetItemNumber(), original->GetItemNumber());
+    EXPECT_NE(copy->GetStorage(), original->GetStorage());
+    EXPECT_EQ(copy->IsPlaceable(), 1);
+    EXPECT_EQ(copy->m_sizeExtent, CSize(400, 300));
+    EXPECT_EQ(copy->GetMetafile().GetBits(), original->GetMetafile().GetBits());
+    EXPECT_EQ(Drawn(entity), before);
+    // A clone shares the storage and number.
+    std::unique_ptr<CDrawItem> clone(original->Clone());
+    auto* twin = dynamic_cast<CEnhMetaItem*>(clone.get());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->GetStorage(), original->GetStorage());
+    EXPECT_EQ(twin->GetItemNumber(), original->GetItemNumber());
+    EXPECT_EQ(twin->GetMetafile().GetBits(), original->GetMetafile().GetBits());
 }
 
 TEST_F(MetafileItems, ContentsThatMakeNoMetafileFailTheLoadAndLeaveNoItem)
