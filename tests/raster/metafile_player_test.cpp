@@ -471,6 +471,31 @@ TEST_F(MetafilePlayer, ShortRecordsKeepTheirSignAndFiguresTurn)
     EXPECT_EQ(turned.pixel(100, 20), qRgb(0xD0, 0, 0));
     EXPECT_EQ(turned.pixel(100, 80), kWhite);
     EXPECT_EQ(turned.pixel(40, 50), kWhite);
+
+    // A rectangle and a line drawn from a move turn the same way: the
+    // rectangle's right part goes to the bottom, the line across the
+    // middle stands upright.
+    EmfBuilder e;
+    e.Brush(1, 0, kBlue);
+    e.Pen(2, 0, 1, 0x00B000);
+    e.Select(1);
+    e.Select(2);
+    e.Rectangle(120, 30, 180, 70);
+    e.Record(27, { 20, 50 });
+    e.Record(54, { 100, 50 });
+    const Bytes emf = e.Metafile(200, 100);
+    CMetafile enhanced;
+    ASSERT_TRUE(enhanced.SetEnhancedBits(emf.data(), emf.size()));
+    const QImage flat = Played(enhanced, 200, 100);
+    EXPECT_EQ(flat.pixel(150, 50), qRgb(0, 0, 0xD0));
+    EXPECT_EQ(flat.pixel(60, 50), qRgb(0, 0xB0, 0));
+    const QImage upright = Played(enhanced, 200, 100, nullptr, turn);
+    // (150, 50) from the centre (100, 50) is (50, 0): turned, (0, 50).
+    EXPECT_EQ(upright.pixel(100, 99 - 1), qRgb(0, 0, 0xD0));
+    EXPECT_EQ(upright.pixel(150, 50), kWhite);
+    // (60, 50) is (-40, 0): turned, (0, -40).
+    EXPECT_EQ(upright.pixel(100, 10), qRgb(0, 0xB0, 0));
+    EXPECT_EQ(upright.pixel(60, 50), kWhite);
 }
 
 TEST_F(MetafilePlayer, ClipRectanglesClipWithinTheSavedState)
