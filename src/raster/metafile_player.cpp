@@ -10,7 +10,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -585,8 +587,11 @@ bool MetafilePlayer::Dib(RECT dest, RECT source, std::string_view header, std::s
     const LONG height = GetDibHeight(packed.data());
     RECT from = source;
     if (height > 0) {
-        from.top = height - source.bottom;
-        from.bottom = height - source.top;
+        auto hold = [](std::int64_t v) {
+            return LONG(std::clamp<std::int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+        };
+        from.top = hold(std::int64_t(height) - source.bottom);
+        from.bottom = hold(std::int64_t(height) - source.top);
     }
     if (target.right > target.left && target.bottom > target.top)
         PaintDib(m_dc, &target, block, &from);
