@@ -31,6 +31,8 @@
 #include "document/krd_merge.h"
 #include "document/program_points.h"
 #include "entities/entity.h"
+#include "items/draw_item_entity.h"
+#include "items/enh_meta_item.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -360,6 +362,19 @@ int TogglePointSelectMode(ImmediateCall& call)
     return 1;
 }
 
+// Explode: the first selected entity's metafile becomes drawing entities in
+// the active view; 0 when that entity places no metafile.
+int ExplodeClipArt(ImmediateCall& call)
+{
+    auto* placed = dynamic_cast<CDrawItemEntity*>(call.doc.GetFirstSelectedEntity());
+    auto* metafile = placed ? dynamic_cast<CEnhMetaItem*>(placed->GetItem()) : nullptr;
+    if (!metafile)
+        return 0;
+    const int result = metafile->Explode(placed, call.doc.GetActiveView());
+    call.doc.UpdateAllViews(nullptr);
+    return result;
+}
+
 int TogglePolarCoordinates(ImmediateCall&)
 {
     GetFrameContext().TogglePolarCoordinates();
@@ -536,6 +551,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10335, 10336, nullptr, kZoom }, // View Open..., View Save...
     { 10533, 10536, nullptr, kZoom }, // Left, Right, Top, Bottom Page
     { 10378, 10378, TogglePolarCoordinates, nullptr }, // Enable/Disable Polar Coordinate
+    { 11218, 11218, ExplodeClipArt, nullptr }, // Explode
     // Pages, tools and dialogs.
     { 10474, 10474, nullptr, "CPageLayoutDlg" }, // Change page layout settings
     { 10197, 10197, nullptr, "the keyboard page of the Options sheet" }, // Shortcut Keys...
