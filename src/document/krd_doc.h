@@ -359,6 +359,8 @@ public:
     void SetFocusHold(int shown) { m_cursorShown = shown; }
     CPoint3D* GetOriginPoint() { return &m_origin; }
     CPoint3D GetRotationCenter() const { return m_rotationCenter; }
+    // The point Rotate turns the selection about when no point is given.
+    void SetRotationCenter(const CPoint3D& centre) { m_rotationCenter = centre; }
     CHandleRecord* GetHandlePoints() { return &m_handles[0]; }
     // The placement record of Selection Move and Paste: origin and size of
     // the box to place, the reference points relative to its origin.

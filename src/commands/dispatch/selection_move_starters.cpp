@@ -106,6 +106,7 @@ BOOL OnRotateStart(CKrdDoc& document, UINT, void*)
     if (!entity)
         return TRUE;
     entity->CenterReferencePoint();
+    document.SetRotationCenter(entity->GetReferencePoint());
     const double degrees = entity->GetAngle() * 180.0 / std::numbers::pi;
     GetAppContext().SetRotateAngle(degrees);
     GetAppContext().SetCommandRibbonAngle(

@@ -1,0 +1,164 @@
+// The selection tools in a real drawing window, given as a person gives
+// them: Rotate from the Modify menu with its ribbon, Group and Ungroup,
+// Combine Lines, Pick Up and Apply Formatting, and the dialogs that size,
+// place, nudge, align and inspect the selection.
+#include "../../support/drawing_window.h"
+
+#include "geometry/type_codes.h"
+#include "platform/dialog_controls.h"
+#include "ui/dialogs/ribbons/rotate_ribbon.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
+
+constexpr WORD kIdle = 10000;
+constexpr WORD kRectangle = 10029;
+constexpr WORD kRotate = 10171;
+
+std::vector<CPoint3D> PointsOf(const CEntity& entity)
+{
+    std::vector<CPoint3D> points(std::size_t(std::max<int>(entity.GetPointCount(), 0)));
+    entity.GetPoints(points.data(), int(points.size()), 0);
+    return points;
+}
+
+void ExpectPoints(const std::vector<CPoint3D>& actual, const std::vector<CPoint3D>& expected,
+    const char* what, double tolerance = 1e-9)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].x, expected[i].x, tolerance) << "point " << i;
+        EXPECT_NEAR(actual[i].y, expected[i].y, tolerance) << "point " << i;
+    }
+}
+
+// The watch still waiting for a modal dialog; a test that shows none ends it.
+QTimer* g_watch = nullptr;
+
+void EndModalWatch()
+{
+    delete g_watch;
+    g_watch = nullptr;
+}
+
+// Once a modal dialog is up, `act` gets it (once); a dialog still up three
+// seconds later fails the test and is closed with Escape.
+[[maybe_unused]] void WhenModalShown(std::function<void(QWidget*)> act)
+{
+    EndModalWatch();
+    auto* timer = new QTimer;
+    g_watch = timer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* dialog = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowModality() != Qt::NonModal)
+                dialog = window;
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        g_watch = nullptr;
+        act(dialog);
+        QTimer::singleShot(3000, dialog, [dialog] {
+            if (!dialog->isVisible())
+                return;
+            ADD_FAILURE() << "the dialog stayed open";
+            test_support::UserKey(dialog, Qt::Key_Escape);
+        });
+    });
+    timer->start();
+}
+
+QAbstractButton* ButtonNamed(QWidget* dialog, const QString& text)
+{
+    for (auto* button : dialog->findChildren<QAbstractButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+[[maybe_unused]] void Press(QWidget* dialog, const QString& text)
+{
+    QAbstractButton* button = ButtonNamed(dialog, text);
+    ASSERT_TRUE(button) << text.toStdString();
+    test_support::UserPressButton(button);
+}
+
+class SelectionToolsWindowTest : public test_support::DrawingWindowTest {
+protected:
+    void TearDown() override
+    {
+        EndModalWatch();
+        DrawingWindowTest::TearDown();
+    }
+    void Menu(WORD id)
+    {
+        Command(id);
+        QApplication::processEvents();
+    }
+    void ClickAt(QPoint at)
+    {
+        Click(at);
+        QApplication::processEvents();
+    }
+    // A rectangle drawn with two clicks at the widget positions a and b.
+    CEntity* Rectangle(QPoint a, QPoint b)
+    {
+        Menu(kRectangle);
+        ClickAt(a);
+        ClickAt(b);
+        EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+        return Entities().empty() ? nullptr : Entities().back();
+    }
+    QWidget* RibbonControl(int control) const
+    {
+        auto* window = dynamic_cast<CWnd*>(doc->GetCommandRibbon());
+        if (!window || !window->GetSafeHwnd())
+            return nullptr;
+        auto* item = dynamic_cast<CDialogControl*>(window->GetDlgItem(control));
+        return item ? item->GetControlWidget() : nullptr;
+    }
+};
+
+// Modify > Rotate shows the rotate ribbon; its Rotate Left button turns the
+// selected rectangle a quarter turn about the centre of its box.
+TEST_F(SelectionToolsWindowTest, RotateFromTheMenuTurnsTheSelectionWithItsRibbon)
+{
+    CEntity* box = Rectangle(QPoint(500, 400), QPoint(560, 440));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(500, 420));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    CPoint3D low, high;
+    box->GetExtents(low, high);
+    const CPoint3D centre((low.x + high.x) / 2, (low.y + high.y) / 2, 0.0);
+
+    Menu(kRotate);
+    ASSERT_EQ(doc->GetCurrentCommand(), kRotate);
+    ASSERT_TRUE(dynamic_cast<CRotateRibbon*>(doc->GetCommandRibbon()));
+    QWidget* left = RibbonControl(CRotateRibbon::IDC_LEFT);
+    ASSERT_TRUE(left);
+    test_support::UserPressButton(left);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    std::vector<CPoint3D> turned = before;
+    for (CPoint3D& p : turned)
+        p = CPoint3D(centre.x - (p.y - centre.y), centre.y + (p.x - centre.x), p.z);
+    ExpectPoints(PointsOf(*box), turned, "turned a quarter left", 1e-6);
+}
+
+} // namespace
