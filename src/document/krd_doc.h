@@ -472,9 +472,22 @@ public:
     int AddEntityChunked(CDrawEntity* params, const char* text, const CPoint3D* points, int count);
     CGroup* AddGroup(CDrawEntity* params, CGroup* parent);
     // A new group of the current colour and layer in the root group, the
-    // listed entities moved into it in that order; its welded-group flag
+    // listed entities moved into it in that order; its user group flag
     // set (krd_merge.cpp).
     CGroup* GroupEntities(const int* ids, int count);
+    // Group Objects (krd_doc_group.cpp): the selected entities that are not
+    // erased (plain groups aside; their selected members go) move, in
+    // drawing order, into a new user group in the root group. Null when
+    // nothing could be made.
+    CGroup* GroupSelection();
+    // Ungroup: the members of the first selected group (not a cookie cut)
+    // go back to the group's owner, in their order, selected, and are
+    // journalled as made; the emptied group is erased. 1 when a group was
+    // taken apart, else 0.
+    int UngroupSelection();
+    // The user group that holds the entity furthest out (the entity itself
+    // when it is one), 0 when none does.
+    int FindOutermostUserGroup(int id);
 
     // The cutting order (cutter_path.cpp): 1 when built, 0 for fewer than
     // two entities (any old order stays). With a filter whose bit 4 is set

@@ -758,8 +758,8 @@ constexpr DocCommandRow kRows[] = {
     StartPreview(10628, kOnAcceptance),
     Start(10629, kOrdinary), // Round off line
     Start(10630, kOrdinary), // Round off corners
-    Refused(10702, "own handler", kWaitsForGrouping), // Group Objects
-    Refused(10703, "own handler", kWaitsForGrouping), // Ungroup
+    SelectionRun(10702), // Group Objects
+    SelectionRun(10703), // Ungroup
     Refused(10709, "own handler", kWaitsForGrouping), // Set Indivisible
     Handler(10714, &OnTilt, "OnTilt"), // Tilt up
     Handler(10715, &OnTilt, "OnTilt"), // Tilt left
@@ -1033,8 +1033,8 @@ constexpr DocCommandRow kRows[] = {
     Update(10511, "own rule", kWaitsForFurtherRules),
     Update(10512, "own rule", kWaitsForFurtherRules),
     Update(10521, "own rule", kWaitsForFurtherRules),
-    Update(10702, "own rule", kWaitsForFurtherRules),
-    Update(10703, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10702, &OnUpdateGroupObjects, "two or more selected"),
+    UpdateWith(10703, &OnUpdateUngroup, "a group selected first"),
     Update(10709, "own rule", kWaitsForFurtherRules),
     UpdateWith(10714, &OnUpdateTilt, "3-D object selected"),
     UpdateWith(10715, &OnUpdateTilt, "3-D object selected"),

@@ -30,6 +30,7 @@
 #include "document/krd_merge.h"
 #include "document/program_points.h"
 #include "entities/entity.h"
+#include "entities/group.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -359,6 +360,29 @@ int TogglePointSelectMode(ImmediateCall& call)
     return 1;
 }
 
+// Group Objects: the selection becomes one user group, selected.
+int GroupObjects(ImmediateCall& call)
+{
+    call.doc.OnSelectionChanged(2, nullptr);
+    CGroup* group = call.doc.GroupSelection();
+    if (!group)
+        return 0;
+    group->SetMark(1);
+    call.doc.RebuildSelection();
+    group->InvalidateInViews(nullptr, 1);
+    call.doc.OnSelectionChanged(0x81, nullptr);
+    return 1;
+}
+
+// Ungroup: the first selected group's members stand alone again.
+int Ungroup(ImmediateCall& call)
+{
+    call.doc.OnSelectionChanged(2, nullptr);
+    const int result = call.doc.UngroupSelection();
+    call.doc.OnSelectionChanged(0x81, nullptr);
+    return result;
+}
+
 int TogglePolarCoordinates(ImmediateCall&)
 {
     GetFrameContext().TogglePolarCoordinates();
@@ -464,6 +488,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect
     // Fills, effects, groups.
     { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
+    { 10702, 10702, GroupObjects, nullptr }, // Group Objects
+    { 10703, 10703, Ungroup, nullptr }, // Ungroup
     { 10188, 10188, RunExecLinesRow, nullptr }, // Group Explode
     { 10190, 10190, RunExecLinesRow, nullptr }, // Group Define
     { 10437, 10438, RunExecLinesRow, nullptr }, // Explode Selected Objects, Vector Convert

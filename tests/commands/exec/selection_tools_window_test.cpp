@@ -24,6 +24,10 @@ namespace {
 constexpr WORD kIdle = 10000;
 constexpr WORD kRectangle = 10029;
 constexpr WORD kRotate = 10171;
+constexpr WORD kGroupObjects = 10702;
+constexpr WORD kUngroup = 10703;
+constexpr WORD kUndo = 57643;
+constexpr WORD kRedo = 57644;
 
 std::vector<CPoint3D> PointsOf(const CEntity& entity)
 {
@@ -122,6 +126,19 @@ protected:
         EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
         return Entities().empty() ? nullptr : Entities().back();
     }
+    // Selects by a window dragged from a to b with no command running.
+    void SelectWindow(QPoint a, QPoint b)
+    {
+        Drag(a, b);
+        QApplication::processEvents();
+    }
+    std::vector<int> TopLevelIds() const
+    {
+        std::vector<int> ids;
+        for (CEntity* entity : Entities())
+            ids.push_back(entity->GetID());
+        return ids;
+    }
     QWidget* RibbonControl(int control) const
     {
         auto* window = dynamic_cast<CWnd*>(doc->GetCommandRibbon());
@@ -159,6 +176,52 @@ TEST_F(SelectionToolsWindowTest, RotateFromTheMenuTurnsTheSelectionWithItsRibbon
     for (CPoint3D& p : turned)
         p = CPoint3D(centre.x - (p.y - centre.y), centre.y + (p.x - centre.x), p.z);
     ExpectPoints(PointsOf(*box), turned, "turned a quarter left", 1e-6);
+}
+
+// Group Objects then Ungroup gives back the very entities: the same ids, the
+// same points, standing on their own again. Undo of the Group puts the two
+// back where they stood; Redo groups them again.
+TEST_F(SelectionToolsWindowTest, GroupThenUngroupGivesBackTheSameEntities)
+{
+    CEntity* first = Rectangle(QPoint(300, 200), QPoint(360, 240));
+    CEntity* second = Rectangle(QPoint(420, 260), QPoint(500, 300));
+    ASSERT_TRUE(first && second);
+    const std::vector<int> ids { first->GetID(), second->GetID() };
+    const std::vector<CPoint3D> firstPoints = PointsOf(*first), secondPoints = PointsOf(*second);
+    ASSERT_EQ(TopLevelIds(), ids);
+    SelectWindow(QPoint(280, 180), QPoint(520, 320));
+    ASSERT_TRUE(doc->HasSelection());
+
+    Menu(kGroupObjects);
+    std::vector<CEntity*> top = Entities();
+    ASSERT_EQ(top.size(), 1u);
+    auto* group = dynamic_cast<CGroup*>(top[0]);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetUserGroup(), 1);
+    EXPECT_EQ(group->GetMemberIDs(), ids);
+    EXPECT_EQ(doc->GetFirstSelectedEntity(), group);
+    EXPECT_EQ(doc->FindOutermostUserGroup(ids[0]), group->GetID());
+
+    Menu(kUndo);
+    EXPECT_EQ(TopLevelIds(), ids);
+    ExpectPoints(PointsOf(*doc->GetEntity(ids[0])), firstPoints, "first after undo");
+    ExpectPoints(PointsOf(*doc->GetEntity(ids[1])), secondPoints, "second after undo");
+    Menu(kRedo);
+    top = Entities();
+    ASSERT_EQ(top.size(), 1u);
+    group = dynamic_cast<CGroup*>(top[0]);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetMemberIDs(), ids);
+
+    SelectWindow(QPoint(280, 180), QPoint(520, 320));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), group);
+    Menu(kUngroup);
+    EXPECT_EQ(TopLevelIds(), ids);
+    EXPECT_TRUE(group->IsErased());
+    ExpectPoints(PointsOf(*doc->GetEntity(ids[0])), firstPoints, "first after ungroup");
+    ExpectPoints(PointsOf(*doc->GetEntity(ids[1])), secondPoints, "second after ungroup");
+    EXPECT_EQ(doc->FindOutermostUserGroup(ids[0]), 0);
+    EXPECT_TRUE(doc->GetEntity(ids[0])->GetMark() & 1) << "the freed members are selected";
 }
 
 } // namespace
