@@ -485,6 +485,13 @@ public:
     // journalled as made; the emptied group is erased. 1 when a group was
     // taken apart, else 0.
     int UngroupSelection();
+    // Combine Lines (krd_doc_join.cpp): the open path whose end meets the
+    // first selected path's end inside the box of the two points, or null.
+    CEntity* FindJoinCandidate(const CPoint3D* points, int count);
+    // The first selected path and `candidate` become one line of a + b - 1
+    // points through the common end, selected, with the first one's colour
+    // and layer; both go through the journal. 1 when joined, else 0.
+    int JoinTwoPaths(CEntity* candidate, const CPoint3D* points, int count);
     // The user group that holds the entity furthest out (the entity itself
     // when it is one), 0 when none does.
     int FindOutermostUserGroup(int id);

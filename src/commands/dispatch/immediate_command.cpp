@@ -383,6 +383,16 @@ int Ungroup(ImmediateCall& call)
     return result;
 }
 
+// Combine Lines: the selected path and the one whose end meets it in the
+// box become one line.
+int CombineLines(ImmediateCall& call)
+{
+    if (!call.doc.HasSelection())
+        return 0;
+    CEntity* candidate = call.doc.FindJoinCandidate(call.points.data(), call.count);
+    return call.doc.JoinTwoPaths(candidate, call.points.data(), call.count);
+}
+
 int TogglePolarCoordinates(ImmediateCall&)
 {
     GetFrameContext().TogglePolarCoordinates();
@@ -488,6 +498,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect
     // Fills, effects, groups.
     { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
+    { 10302, 10302, CombineLines, nullptr }, // Combine Lines
     { 10702, 10702, GroupObjects, nullptr }, // Group Objects
     { 10703, 10703, Ungroup, nullptr }, // Ungroup
     { 10188, 10188, RunExecLinesRow, nullptr }, // Group Explode

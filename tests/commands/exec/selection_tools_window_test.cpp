@@ -24,6 +24,8 @@ namespace {
 constexpr WORD kIdle = 10000;
 constexpr WORD kRectangle = 10029;
 constexpr WORD kRotate = 10171;
+constexpr WORD kLine = 10025;
+constexpr WORD kCombineLines = 10302;
 constexpr WORD kGroupObjects = 10702;
 constexpr WORD kUngroup = 10703;
 constexpr WORD kUndo = 57643;
@@ -126,6 +128,18 @@ protected:
         EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
         return Entities().empty() ? nullptr : Entities().back();
     }
+    // A line through the widget positions, clicked one by one and ended
+    // with Enter.
+    CEntity* Polyline(const std::vector<QPoint>& at)
+    {
+        Menu(kLine);
+        for (QPoint p : at)
+            ClickAt(p);
+        Key(Qt::Key_Return);
+        QApplication::processEvents();
+        Menu(kIdle);
+        return Entities().empty() ? nullptr : Entities().back();
+    }
     // Selects by a window dragged from a to b with no command running.
     void SelectWindow(QPoint a, QPoint b)
     {
@@ -222,6 +236,43 @@ TEST_F(SelectionToolsWindowTest, GroupThenUngroupGivesBackTheSameEntities)
     ExpectPoints(PointsOf(*doc->GetEntity(ids[1])), secondPoints, "second after ungroup");
     EXPECT_EQ(doc->FindOutermostUserGroup(ids[0]), 0);
     EXPECT_TRUE(doc->GetEntity(ids[0])->GetMark() & 1) << "the freed members are selected";
+}
+
+// Combine Lines of a line of three points and one of four that starts where
+// the first ends: one line of 3 + 4 - 1 points, selected, in the place of the
+// two; Undo gives the two back.
+TEST_F(SelectionToolsWindowTest, CombineLinesJoinsTwoLinesAtTheirCommonEnd)
+{
+    const std::vector<QPoint> a { { 200, 300 }, { 260, 250 }, { 320, 300 } };
+    const std::vector<QPoint> b { { 320, 300 }, { 380, 350 }, { 440, 300 }, { 500, 350 } };
+    CEntity* first = Polyline(a);
+    CEntity* second = Polyline(b);
+    ASSERT_TRUE(first && second && first != second);
+    ASSERT_EQ(first->GetPointCount(), 3);
+    ASSERT_EQ(second->GetPointCount(), 4);
+    ClickAt(QPoint(230, 275));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), first);
+
+    Menu(kCombineLines);
+    ASSERT_EQ(doc->GetCurrentCommand(), kCombineLines);
+    Drag(QPoint(300, 280), QPoint(340, 320));
+    QApplication::processEvents();
+
+    const std::vector<CEntity*> top = Entities();
+    ASSERT_EQ(top.size(), 1u);
+    CEntity* joined = top[0];
+    EXPECT_TRUE(first->IsErased());
+    EXPECT_TRUE(second->IsErased());
+    std::vector<CPoint3D> expected;
+    for (QPoint p : a)
+        expected.push_back(WorldAt(p));
+    for (std::size_t i = 1; i < b.size(); ++i)
+        expected.push_back(WorldAt(b[i]));
+    ExpectPoints(PointsOf(*joined), expected, "joined", 1e-6);
+    EXPECT_EQ(doc->GetFirstSelectedEntity(), joined);
+
+    Menu(kUndo);
+    EXPECT_EQ(TopLevelIds(), (std::vector<int> { first->GetID(), second->GetID() }));
 }
 
 } // namespace
