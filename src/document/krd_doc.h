@@ -492,6 +492,13 @@ public:
     // points through the common end, selected, with the first one's colour
     // and layer; both go through the journal. 1 when joined, else 0.
     int JoinTwoPaths(CEntity* candidate, const CPoint3D* points, int count);
+    // Pick Up Formatting (krd_doc_formatting.cpp): the first selected
+    // entity's attributes are kept by the document (no entity is made for
+    // them); 1, or 0 without a selection.
+    int PickUpFormatting();
+    // Apply Formatting: every selected entity takes the picked-up
+    // attributes; 0 when none were picked up.
+    int ApplyFormatting();
     // The user group that holds the entity furthest out (the entity itself
     // when it is one), 0 when none does.
     int FindOutermostUserGroup(int id);
@@ -1508,6 +1515,8 @@ private:
     CViewPort* m_lastPointView = nullptr;
     std::array<std::string, 2> m_workPaths;
     int m_startMark = 0;
+    // The attributes Pick Up Formatting took (krd_doc_formatting.cpp).
+    std::shared_ptr<struct PickedFormatting> m_pickedFormatting;
     CPoint3D m_automationPoint;
     std::array<double, kLineTypeScales> m_lineTypeScales {};
     double m_snapGridSpacing = 30.0;

@@ -499,6 +499,10 @@ const ImmediateRow kImmediateRows[] = {
     // Fills, effects, groups.
     { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
     { 10302, 10302, CombineLines, nullptr }, // Combine Lines
+    { 11087, 11087, [](ImmediateCall& c) { return c.doc.PickUpFormatting(); },
+        nullptr }, // Pick Up Formatting
+    { 11088, 11088, [](ImmediateCall& c) { return c.doc.ApplyFormatting(); },
+        nullptr }, // Apply Formatting
     { 10702, 10702, GroupObjects, nullptr }, // Group Objects
     { 10703, 10703, Ungroup, nullptr }, // Ungroup
     { 10188, 10188, RunExecLinesRow, nullptr }, // Group Explode

@@ -27,6 +27,8 @@ constexpr WORD kRotate = 10171;
 constexpr WORD kLine = 10025;
 constexpr WORD kCombineLines = 10302;
 constexpr WORD kGroupObjects = 10702;
+constexpr WORD kPickUpFormatting = 11087;
+constexpr WORD kApplyFormatting = 11088;
 constexpr WORD kUngroup = 10703;
 constexpr WORD kUndo = 57643;
 constexpr WORD kRedo = 57644;
@@ -273,6 +275,47 @@ TEST_F(SelectionToolsWindowTest, CombineLinesJoinsTwoLinesAtTheirCommonEnd)
 
     Menu(kUndo);
     EXPECT_EQ(TopLevelIds(), (std::vector<int> { first->GetID(), second->GetID() }));
+}
+
+// Pick Up Formatting takes the first rectangle's attributes and leaves
+// nothing in the drawing, however often it is given; Apply Formatting gives
+// them to the second. Apply before any pick-up fails and says so.
+TEST_F(SelectionToolsWindowTest, FormattingIsPickedUpWithoutHiddenEntitiesAndApplied)
+{
+    CEntity* source = Rectangle(QPoint(300, 200), QPoint(360, 240));
+    CEntity* target = Rectangle(QPoint(500, 200), QPoint(560, 240));
+    ASSERT_TRUE(source && target);
+    // The first rectangle as the colour and line commands leave it.
+    source->SetColor(RGB(200, 20, 40));
+    source->SetLineThickness(3.0f);
+    source->SetLineType(2);
+    source->SetShadowStyle(1);
+    ClickAt(QPoint(500, 220));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), target);
+    const std::size_t asked = messages.requests().size();
+    Menu(kApplyFormatting);
+    ASSERT_EQ(messages.requests().size(), asked + 1);
+    EXPECT_STREQ(messages.requests().back().text, "Command failed!");
+    EXPECT_NE(target->GetColor(), source->GetColor());
+
+    ClickAt(QPoint(300, 220));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), source);
+    const std::vector<int> members = doc->GetRootGroup()->GetMemberIDs();
+    const int next = doc->GetNextEntityID();
+    Menu(kPickUpFormatting);
+    Menu(kPickUpFormatting);
+    Menu(kPickUpFormatting);
+    EXPECT_EQ(doc->GetRootGroup()->GetMemberIDs(), members) << "no source copies in the drawing";
+    EXPECT_EQ(doc->GetNextEntityID(), next);
+
+    ClickAt(QPoint(500, 220));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), target);
+    Menu(kApplyFormatting);
+    EXPECT_EQ(target->GetColor(), RGB(200, 20, 40));
+    EXPECT_FLOAT_EQ(target->GetLineThickness(), 3.0f);
+    EXPECT_EQ(target->GetLineType(), 2);
+    EXPECT_EQ(target->GetShadowStyle(), 1);
+    EXPECT_EQ(messages.requests().size(), asked + 1) << "no second failure";
 }
 
 } // namespace
