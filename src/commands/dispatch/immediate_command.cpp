@@ -583,7 +583,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10218, 10218, nullptr, "the menu page of the Options sheet" }, // Customize Menu...
     { 10310, 10310, nullptr, "the tool bar page of the Options sheet" }, // Customize Toolbars...
     { 10898, 10899, nullptr, "the undo history window" }, // Undo Stack, Redo stack
-    { 10152, 10152, nullptr, "the size and position sheet" }, // Size && Position
+    { 10152, 10152,
+        [](ImmediateCall& c) { return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse(); },
+        nullptr }, // Size && Position
     { 64409, 64409, nullptr, "CShapeFillEffectsPropSheet" }, // Fill Effects
     { 64438, 64438, nullptr, "CShapeFillEffectsPropSheet" }, // Entity Fill Effects
     { 57639, 57639, nullptr, "the view's paste special" }, // Paste Special

@@ -3,6 +3,8 @@
 // Combine Lines, Pick Up and Apply Formatting, and the dialogs that size,
 // place, nudge, align and inspect the selection.
 #include "../../support/drawing_window.h"
+#include "../../support/modal_answer.h"
+#include "../../support/user_fields.h"
 
 #include "geometry/type_codes.h"
 #include "platform/dialog_controls.h"
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ constexpr WORD kRectangle = 10029;
 constexpr WORD kRotate = 10171;
 constexpr WORD kLine = 10025;
 constexpr WORD kCombineLines = 10302;
+constexpr WORD kSizePosition = 10152;
 constexpr WORD kGroupObjects = 10702;
 constexpr WORD kPickUpFormatting = 11087;
 constexpr WORD kApplyFormatting = 11088;
@@ -62,7 +66,7 @@ void EndModalWatch()
 
 // Once a modal dialog is up, `act` gets it (once); a dialog still up three
 // seconds later fails the test and is closed with Escape.
-[[maybe_unused]] void WhenModalShown(std::function<void(QWidget*)> act)
+void WhenModalShown(std::function<void(QWidget*)> act)
 {
     EndModalWatch();
     auto* timer = new QTimer;
@@ -89,19 +93,28 @@ void EndModalWatch()
     timer->start();
 }
 
-QAbstractButton* ButtonNamed(QWidget* dialog, const QString& text)
+void Press(QWidget* dialog, const QString& text)
 {
-    for (auto* button : dialog->findChildren<QAbstractButton*>())
-        if (button->text() == text)
-            return button;
+    QAbstractButton* button = test_support::ButtonOf(dialog, text);
+    ASSERT_TRUE(button) << text.toStdString();
+    test_support::UserPressButton(button);
+}
+
+// The field of the shown page whose text is `shown` (the first such).
+QLineEdit* FieldShowing(QWidget* dialog, const QString& shown)
+{
+    for (auto* edit : dialog->findChildren<QLineEdit*>())
+        if (edit->isVisible() && edit->text() == shown)
+            return edit;
     return nullptr;
 }
 
-[[maybe_unused]] void Press(QWidget* dialog, const QString& text)
+// Types over a field as a person does: all of it taken, then the keys.
+void TypeOver(QLineEdit* field, const QString& text)
 {
-    QAbstractButton* button = ButtonNamed(dialog, text);
-    ASSERT_TRUE(button) << text.toStdString();
-    test_support::UserPressButton(button);
+    test_support::UserClickInto(field);
+    test_support::UserKeyInto(field, Qt::Key_A, Qt::ControlModifier);
+    test_support::UserTypeInto(field, text);
 }
 
 class SelectionToolsWindowTest : public test_support::DrawingWindowTest {
@@ -316,6 +329,93 @@ TEST_F(SelectionToolsWindowTest, FormattingIsPickedUpWithoutHiddenEntitiesAndApp
     EXPECT_EQ(target->GetLineType(), 2);
     EXPECT_EQ(target->GetShadowStyle(), 1);
     EXPECT_EQ(messages.requests().size(), asked + 1) << "no second failure";
+}
+
+// The Size page from Edit > Size && Position: 50 in the height scale and
+// Apply halve the selection's height about the centre of its box and keep
+// its width; OK closes the sheet and Undo takes the change back in one step.
+TEST_F(SelectionToolsWindowTest, SizeSheetHalvesTheHeightAboutTheBoxCentre)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    const int id = box->GetID();
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    CPoint3D low, high;
+    box->GetExtents(low, high);
+    const double centreY = (low.y + high.y) / 2;
+
+    bool answered = false;
+    WhenModalShown([&](QWidget* sheet) {
+        QLineEdit* scale = FieldShowing(sheet, "100%");
+        ASSERT_TRUE(scale);
+        TypeOver(scale, "50");
+        Press(sheet, "Apply");
+        answered = true;
+        Press(sheet, "OK");
+    });
+    Menu(kSizePosition);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    std::vector<CPoint3D> halved = before;
+    for (CPoint3D& p : halved)
+        p.y = centreY + (p.y - centreY) / 2;
+    ExpectPoints(PointsOf(*box), halved, "halved", 1e-6);
+
+    Menu(kUndo);
+    // The id names the version on show.
+    CEntity* shown = doc->GetEntity(id);
+    ASSERT_TRUE(shown);
+    ExpectPoints(PointsOf(*shown), before, "after undo", 1e-6);
+}
+
+// Text that is no number, and a scale of 0, are refused with a word and
+// change nothing; the sheet stays up until Cancel.
+TEST_F(SelectionToolsWindowTest, SizeSheetRefusesTextAndZero)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    for (const char* typed : { "abc", "0" }) {
+        SCOPED_TRACE(typed);
+        const std::size_t asked = messages.requests().size();
+        WhenModalShown([&](QWidget* sheet) {
+            QLineEdit* scale = FieldShowing(sheet, "100%");
+            ASSERT_TRUE(scale);
+            TypeOver(scale, typed);
+            Press(sheet, "Apply");
+            EXPECT_TRUE(sheet->isVisible());
+            Press(sheet, "OK");
+            EXPECT_TRUE(sheet->isVisible()) << "OK closed the sheet on a refused value";
+            Press(sheet, "Cancel");
+        });
+        Menu(kSizePosition);
+        EXPECT_GE(messages.requests().size(), asked + 1);
+        ExpectPoints(PointsOf(*box), before, "unchanged");
+    }
+}
+
+// A flat selection (a level line, no height) given a height keeps finite
+// coordinates: the page measures it as a least height instead of 0.
+TEST_F(SelectionToolsWindowTest, SizeSheetKeepsAFlatSelectionFinite)
+{
+    CEntity* line = Polyline({ { 300, 300 }, { 450, 300 } });
+    ASSERT_TRUE(line);
+    ClickAt(QPoint(375, 300));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), line);
+    WhenModalShown([&](QWidget* sheet) {
+        QLineEdit* height = FieldShowing(sheet, "0.000\"");
+        ASSERT_TRUE(height);
+        TypeOver(height, "2");
+        Press(sheet, "OK");
+    });
+    Menu(kSizePosition);
+    for (const CPoint3D& p : PointsOf(*line)) {
+        EXPECT_TRUE(std::isfinite(p.x));
+        EXPECT_TRUE(std::isfinite(p.y));
+    }
 }
 
 } // namespace
