@@ -359,6 +359,12 @@ public:
     void SetFocusHold(int shown) { m_cursorShown = shown; }
     CPoint3D* GetOriginPoint() { return &m_origin; }
     CPoint3D GetRotationCenter() const { return m_rotationCenter; }
+    // The Nudge settings: whether a nudge moves by the distance (drawing
+    // units) or by one pixel of the active view.
+    int GetNudgeByDistance() const { return m_nudgeByDistance; }
+    void SetNudgeByDistance(int on) { m_nudgeByDistance = on; }
+    double GetNudgeDistance() const { return m_nudgeDistance; }
+    void SetNudgeDistance(double distance) { m_nudgeDistance = distance; }
     // The point Rotate turns the selection about when no point is given.
     void SetRotationCenter(const CPoint3D& centre) { m_rotationCenter = centre; }
     CHandleRecord* GetHandlePoints() { return &m_handles[0]; }
@@ -1515,6 +1521,8 @@ private:
     CViewPort* m_lastPointView = nullptr;
     std::array<std::string, 2> m_workPaths;
     int m_startMark = 0;
+    int m_nudgeByDistance = 0;
+    double m_nudgeDistance = double(0.08f);
     // The attributes Pick Up Formatting took (krd_doc_formatting.cpp).
     std::shared_ptr<struct PickedFormatting> m_pickedFormatting;
     CPoint3D m_automationPoint;

@@ -650,7 +650,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10990, &OnNudgeStep, "OnNudgeStep"), // Alt+Down
     Handler(10991, &OnNudgeStep, "OnNudgeStep"), // Alt+Left
     Handler(10992, &OnNudgeStep, "OnNudgeStep"), // Alt+Right
-    Refused(10994, "selection move or transform", kWaitsForTransforms), // Nudge
+    Handler(10994, &OnNudgeDialog, "OnNudgeDialog"), // Nudge
 
     // Drop-down option lists and attribute popups.
     Refused(10931, "OnMirrorListHidden", kWaitsForOptionLists), // Mirror

@@ -31,6 +31,7 @@ constexpr WORD kLine = 10025;
 constexpr WORD kCombineLines = 10302;
 constexpr WORD kSizePosition = 10152;
 constexpr WORD kGroupObjects = 10702;
+constexpr WORD kNudge = 10994;
 constexpr WORD kPickUpFormatting = 11087;
 constexpr WORD kApplyFormatting = 11088;
 constexpr WORD kUngroup = 10703;
@@ -417,5 +418,52 @@ TEST_F(SelectionToolsWindowTest, SizeSheetKeepsAFlatSelectionFinite)
         EXPECT_TRUE(std::isfinite(p.y));
     }
 }
+
+// Nudge from the Arrange menu: three clicks on Right and one on Left, then
+// Close, move the selection by two steps to the right: of the typed
+// distance with "Nudge by" checked, of one pixel of the window without.
+struct NudgeCase {
+    const char* name;
+    bool byDistance;
+};
+
+class NudgeWindowTest : public SelectionToolsWindowTest,
+                        public ::testing::WithParamInterface<NudgeCase> { };
+
+TEST_P(NudgeWindowTest, ThreeRightsAndOneLeftMoveByTwoSteps)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    const bool byDistance = GetParam().byDistance;
+    WhenModalShown([&](QWidget* dialog) {
+        if (byDistance) {
+            Press(dialog, "Nudge by:");
+            auto* distance = dialog->findChild<QLineEdit*>();
+            ASSERT_TRUE(distance && distance->isEnabled());
+            TypeOver(distance, "1.5");
+        }
+        for (const char* arrow : { "Right", "Right", "Right", "Left" })
+            Press(dialog, arrow);
+        Press(dialog, "Close");
+    });
+    Menu(kNudge);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    const double step = byDistance ? 1.5 * doc->GetDrawingUnit()
+                                   : WorldAt(QPoint(301, 0)).x - WorldAt(QPoint(300, 0)).x;
+    std::vector<CPoint3D> moved = before;
+    for (CPoint3D& p : moved)
+        p.x += 2 * step;
+    ExpectPoints(PointsOf(*box), moved, "nudged", 1e-6);
+    if (byDistance) {
+        EXPECT_DOUBLE_EQ(doc->GetNudgeDistance(), 1.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, NudgeWindowTest,
+    ::testing::Values(NudgeCase { "ByDistance", true }, NudgeCase { "ByPixel", false }),
+    [](const ::testing::TestParamInfo<NudgeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
