@@ -498,6 +498,13 @@ public:
     // points through the common end, selected, with the first one's colour
     // and layer; both go through the journal. 1 when joined, else 0.
     int JoinTwoPaths(CEntity* candidate, const CPoint3D* points, int count);
+    // Align and distribute (krd_doc_align.cpp): 10762 left edges, 10763
+    // centres across, 10764 right edges, 10766 top edges, 10767 centres up
+    // and down, 10768 bottom edges, 10765 and 10769 even spacing up and
+    // down and across; on the selected entities as the active view shows
+    // them (the members of a single selected group). 1, or 0 for another id
+    // or without a view.
+    int AlignSelection(WORD id);
     // Pick Up Formatting (krd_doc_formatting.cpp): the first selected
     // entity's attributes are kept by the document (no entity is made for
     // them); 1, or 0 without a selection.

@@ -589,7 +589,8 @@ const ImmediateRow kImmediateRows[] = {
     { 64409, 64409, nullptr, "CShapeFillEffectsPropSheet" }, // Fill Effects
     { 64438, 64438, nullptr, "CShapeFillEffectsPropSheet" }, // Entity Fill Effects
     { 57639, 57639, nullptr, "the view's paste special" }, // Paste Special
-    { 10762, 10769, nullptr, "CKrdDoc::AlignSelection" }, // align and distribute
+    { 10762, 10769, [](ImmediateCall& c) { return c.doc.AlignSelection(c.id); },
+        nullptr }, // align and distribute
     // Depth extrusion and the selection's point mode.
     { 10721, 10725, ExtrudeToDepth, nullptr }, // Depth 0 to Depth 5
     { 10002, 10002, TogglePointSelectMode, nullptr }, // Point Select Mode

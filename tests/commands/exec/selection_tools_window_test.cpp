@@ -30,6 +30,7 @@ constexpr WORD kRotate = 10171;
 constexpr WORD kLine = 10025;
 constexpr WORD kCombineLines = 10302;
 constexpr WORD kSizePosition = 10152;
+constexpr WORD kAlignDistribute = 10761;
 constexpr WORD kGroupObjects = 10702;
 constexpr WORD kNudge = 10994;
 constexpr WORD kPickUpFormatting = 11087;
@@ -465,5 +466,63 @@ TEST_P(NudgeWindowTest, ThreeRightsAndOneLeftMoveByTwoSteps)
 INSTANTIATE_TEST_SUITE_P(Steps, NudgeWindowTest,
     ::testing::Values(NudgeCase { "ByDistance", true }, NudgeCase { "ByPixel", false }),
     [](const ::testing::TestParamInfo<NudgeCase>& info) { return std::string(info.param.name); });
+
+// Arrange > Align && Distribute, chosen in its dialog and carried out on the
+// drawing: Left Edges lines the three rectangles up on the leftmost edge;
+// Centres up and down with even spacing across puts them on one middle
+// line and the middle one halfway between the others.
+TEST_F(SelectionToolsWindowTest, AlignAndDistributeMoveTheSelectedRectangles)
+{
+    CEntity* a = Rectangle(QPoint(250, 150), QPoint(320, 200));
+    CEntity* b = Rectangle(QPoint(300, 260), QPoint(340, 300));
+    CEntity* c = Rectangle(QPoint(520, 330), QPoint(600, 420));
+    ASSERT_TRUE(a && b && c);
+    SelectWindow(QPoint(230, 130), QPoint(620, 440));
+    ASSERT_TRUE(doc->HasSelection());
+    const double pixel = WorldAt(QPoint(301, 0)).x - WorldAt(QPoint(300, 0)).x;
+    const auto lowOf = [](CEntity* e) {
+        CPoint3D low, high;
+        e->GetExtents(low, high);
+        return low;
+    };
+    const auto centreOf = [](CEntity* e) {
+        CPoint3D low, high;
+        e->GetExtents(low, high);
+        return CPoint3D((low.x + high.x) / 2, (low.y + high.y) / 2, 0.0);
+    };
+    const double left = lowOf(a).x;
+
+    WhenModalShown([](QWidget* dialog) {
+        Press(dialog, "Left Edges");
+        Press(dialog, "OK");
+    });
+    Menu(kAlignDistribute);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    for (CEntity* e : { a, b, c })
+        EXPECT_NEAR(lowOf(e).x, left, pixel / 2) << e->GetID();
+
+    WhenModalShown([](QWidget* dialog) {
+        // The second "Centers" is that of the up and down group.
+        std::vector<QAbstractButton*> centres;
+        for (auto* button : dialog->findChildren<QAbstractButton*>())
+            if (QString(button->text()).remove('&') == "Centers")
+                centres.push_back(button);
+        ASSERT_EQ(centres.size(), 2u);
+        test_support::UserPressButton(centres[1]);
+        Press(dialog, "Horizontally");
+        Press(dialog, "OK");
+    });
+    Menu(kAlignDistribute);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_NEAR(centreOf(a).y, centreOf(b).y, pixel);
+    EXPECT_NEAR(centreOf(b).y, centreOf(c).y, pixel);
+    // Across, the rectangles are ordered by their centres: a and b (both at
+    // the left edge) and c; the middle one lies halfway.
+    std::vector<double> xs { centreOf(a).x, centreOf(b).x, centreOf(c).x };
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[1], (xs[0] + xs[2]) / 2, pixel);
+}
 
 } // namespace
