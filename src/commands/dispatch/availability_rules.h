@@ -13,6 +13,11 @@ class CKrdDoc;
 BOOL OnUpdateWithSelection(CKrdDoc& document, UINT id, void* extra);
 // A selection, and at least two entities to reorder it among.
 BOOL OnUpdateSelectionAmongTwo(CKrdDoc& document, UINT id, void* extra);
+// Group Objects: at least two of the listed selected entities stand (are
+// not erased).
+BOOL OnUpdateGroupObjects(CKrdDoc& document, UINT id, void* extra);
+// Ungroup: the first selected entity is a group.
+BOOL OnUpdateUngroup(CKrdDoc& document, UINT id, void* extra);
 // Anything in the drawing.
 BOOL OnUpdateWithEntities(CKrdDoc& document, UINT id, void* extra);
 // Also the commands that might want a selected entity (Trim, Fillet, Hatch

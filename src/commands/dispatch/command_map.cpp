@@ -654,7 +654,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10990, &OnNudgeStep, "OnNudgeStep"), // Alt+Down
     Handler(10991, &OnNudgeStep, "OnNudgeStep"), // Alt+Left
     Handler(10992, &OnNudgeStep, "OnNudgeStep"), // Alt+Right
-    Refused(10994, "selection move or transform", kWaitsForTransforms), // Nudge
+    Handler(10994, &OnNudgeDialog, "OnNudgeDialog"), // Nudge
 
     // Drop-down option lists and attribute popups.
     Refused(10931, "OnMirrorListHidden", kWaitsForOptionLists), // Mirror
@@ -762,8 +762,8 @@ constexpr DocCommandRow kRows[] = {
     StartPreview(10628, kOnAcceptance),
     Start(10629, kOrdinary), // Round off line
     Start(10630, kOrdinary), // Round off corners
-    Refused(10702, "own handler", kWaitsForGrouping), // Group Objects
-    Refused(10703, "own handler", kWaitsForGrouping), // Ungroup
+    SelectionRun(10702), // Group Objects
+    SelectionRun(10703), // Ungroup
     Refused(10709, "own handler", kWaitsForGrouping), // Set Indivisible
     Handler(10714, &OnTilt, "OnTilt"), // Tilt up
     Handler(10715, &OnTilt, "OnTilt"), // Tilt left
@@ -1041,8 +1041,8 @@ constexpr DocCommandRow kRows[] = {
     Update(10511, "own rule", kWaitsForFurtherRules),
     Update(10512, "own rule", kWaitsForFurtherRules),
     Update(10521, "own rule", kWaitsForFurtherRules),
-    Update(10702, "own rule", kWaitsForFurtherRules),
-    Update(10703, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10702, &OnUpdateGroupObjects, "two or more selected"),
+    UpdateWith(10703, &OnUpdateUngroup, "a group selected first"),
     Update(10709, "own rule", kWaitsForFurtherRules),
     UpdateWith(10714, &OnUpdateTilt, "3-D object selected"),
     UpdateWith(10715, &OnUpdateTilt, "3-D object selected"),

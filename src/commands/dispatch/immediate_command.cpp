@@ -33,6 +33,7 @@
 #include "entities/entity.h"
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
+#include "entities/group.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -375,6 +376,39 @@ int ExplodeClipArt(ImmediateCall& call)
     return result;
 }
 
+// Group Objects: the selection becomes one user group, selected.
+int GroupObjects(ImmediateCall& call)
+{
+    call.doc.OnSelectionChanged(2, nullptr);
+    CGroup* group = call.doc.GroupSelection();
+    if (!group)
+        return 0;
+    group->SetMark(1);
+    call.doc.RebuildSelection();
+    group->InvalidateInViews(nullptr, 1);
+    call.doc.OnSelectionChanged(0x81, nullptr);
+    return 1;
+}
+
+// Ungroup: the first selected group's members stand alone again.
+int Ungroup(ImmediateCall& call)
+{
+    call.doc.OnSelectionChanged(2, nullptr);
+    const int result = call.doc.UngroupSelection();
+    call.doc.OnSelectionChanged(0x81, nullptr);
+    return result;
+}
+
+// Combine Lines: the selected path and the one whose end meets it in the
+// box become one line.
+int CombineLines(ImmediateCall& call)
+{
+    if (!call.doc.HasSelection())
+        return 0;
+    CEntity* candidate = call.doc.FindJoinCandidate(call.points.data(), call.count);
+    return call.doc.JoinTwoPaths(candidate, call.points.data(), call.count);
+}
+
 int TogglePolarCoordinates(ImmediateCall&)
 {
     GetFrameContext().TogglePolarCoordinates();
@@ -480,6 +514,13 @@ const ImmediateRow kImmediateRows[] = {
     { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect
     // Fills, effects, groups.
     { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
+    { 10302, 10302, CombineLines, nullptr }, // Combine Lines
+    { 11087, 11087, [](ImmediateCall& c) { return c.doc.PickUpFormatting(); },
+        nullptr }, // Pick Up Formatting
+    { 11088, 11088, [](ImmediateCall& c) { return c.doc.ApplyFormatting(); },
+        nullptr }, // Apply Formatting
+    { 10702, 10702, GroupObjects, nullptr }, // Group Objects
+    { 10703, 10703, Ungroup, nullptr }, // Ungroup
     { 10188, 10188, RunExecLinesRow, nullptr }, // Group Explode
     { 10190, 10190, RunExecLinesRow, nullptr }, // Group Define
     { 10437, 10438, RunExecLinesRow, nullptr }, // Explode Selected Objects, Vector Convert
@@ -559,11 +600,14 @@ const ImmediateRow kImmediateRows[] = {
     { 10218, 10218, nullptr, "the menu page of the Options sheet" }, // Customize Menu...
     { 10310, 10310, nullptr, "the tool bar page of the Options sheet" }, // Customize Toolbars...
     { 10898, 10899, nullptr, "the undo history window" }, // Undo Stack, Redo stack
-    { 10152, 10152, nullptr, "the size and position sheet" }, // Size && Position
+    { 10152, 10152,
+        [](ImmediateCall& c) { return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse(); },
+        nullptr }, // Size && Position
     { 64409, 64409, nullptr, "CShapeFillEffectsPropSheet" }, // Fill Effects
     { 64438, 64438, nullptr, "CShapeFillEffectsPropSheet" }, // Entity Fill Effects
     { 57639, 57639, nullptr, "the view's paste special" }, // Paste Special
-    { 10762, 10769, nullptr, "CKrdDoc::AlignSelection" }, // align and distribute
+    { 10762, 10769, [](ImmediateCall& c) { return c.doc.AlignSelection(c.id); },
+        nullptr }, // align and distribute
     // Depth extrusion and the selection's point mode.
     { 10721, 10725, ExtrudeToDepth, nullptr }, // Depth 0 to Depth 5
     { 10002, 10002, TogglePointSelectMode, nullptr }, // Point Select Mode
