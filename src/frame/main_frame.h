@@ -12,8 +12,10 @@
 #include "context/frame_context.h"
 #include "frame/auto_save.h"
 #include "frame/bars/button_tables.h"
+#include "frame/bars/colour_palette_bar.h"
 #include "frame/bars/coordinate_bar.h"
 #include "frame/bars/palette_bar.h"
+#include "frame/bars/swatch_bar.h"
 #include "frame/bars/symbol_bar.h"
 #include "frame/colour_table.h"
 #include "platform/accel_template.h"
@@ -124,12 +126,21 @@ public:
     CToolPaletteBar* GetToolPalette(int button);
     // The property bar (its kind: 1 while nothing is selected) and the
     // Smartmouse Priority List bar.
-    CPaletteBar& GetPropertyBar() { return m_propertyBar; }
+    CPropertyBar& GetPropertyBar() { return m_propertyBar; }
     int GetPropertyBarKind() const { return m_propertyBarKind; }
     CSmartmouseBar& GetSmartmouseBar() { return m_smartmouseBar; }
     // The colour palettes by their ids (4268 Fill Color, 4270 3-D Object
     // Color, 4272 Line Color); null for another id or before they are made.
-    CPaletteBar* GetColourPalette(UINT id);
+    CColorPaletteBar* GetColourPalette(UINT id);
+    // A colour palette's pick of the current line colour (wParam the cell;
+    // with a selection its outlines take the colour, one undo step) and of
+    // the current fill colour (with a selection the entities are filled with
+    // it, one undo step; without one it becomes the fill of new closed
+    // objects, solid).
+    static constexpr UINT kLineColourPickMessage = WM_USER + 9384;
+    static constexpr UINT kFillColourPickMessage = WM_USER + 9385;
+    LRESULT OnLineColorPick(WPARAM cell, LPARAM unused);
+    LRESULT OnFillColorPick(WPARAM cell, LPARAM unused);
     // The symbol library's bar (null before it is made).
     CSymbolBar* GetSymbolBar() { return m_symbolBar.get(); }
     // Enables or disables the Command bar and the Fill Color palette where
@@ -420,6 +431,19 @@ protected:
     // the Command bar's eighth button, or hides when shown.
     void OnFillColor();
     void OnLineColor();
+    // The selection's colour palettes (10914 Fill Color, 11067 Line Color,
+    // 10918 Color): the palette floats beside the property bar's button for
+    // the command (else by the selection), the first selected entity's colour
+    // chosen in it.
+    void OnEntityFillColor();
+    void OnUpdateEntityFillColor(CCmdUI* ui);
+    void OnEntityLineColor();
+    void OnObjectColor();
+    void OnLineStyle();
+    void OnLineWidth();
+    void OnUpdateLineStyle(CCmdUI* ui);
+    BOOL OnLineStyleItem(UINT id);
+    void OnUpdateLineStyleItem(CCmdUI* ui);
 
 private:
     // Hands the window's moves to OnMove (main_frame_ribbons.cpp).
@@ -440,8 +464,44 @@ private:
     // and hidden (main_frame_palettes.cpp).
     bool CreateSymbolLibrary();
     bool CreateColourPalettes();
-    // Shows or hides a colour palette from its command.
-    void ToggleColourPalette(UINT id, const char* title);
+    // Shows or hides a colour palette from its command: the palette's mode,
+    // its title (when given), its own buttons' commands, the colour chosen in
+    // it (none when `preselect` is false), where it floats.
+    struct ColourPaletteCall {
+        UINT palette;
+        int mode;
+        const char* title;
+        std::vector<UINT> commands;
+        bool preselect;
+        COLORREF colour;
+        UINT anchor; // the property bar's button it floats by; 0: the Command bar's
+    };
+    void ToggleColourPalette(const ColourPaletteCall& call);
+    // Where a selection's palette pops up: by the property bar's button for
+    // `command`, else by the selection's top right corner, else beside the
+    // Command bar's colour button.
+    CPoint SelectionPalettePoint(UINT command);
+    // The Line Type or Line Width menu (main_frame_line_styles.cpp) at a
+    // screen point, the current style checked (the first selected entity's,
+    // else the application's); for an open line the menu without "No Line".
+    void PopupLineMenu(bool width, CPoint at);
+    // Line Style (10092) and Line Width (11078) pop it up beside the Command
+    // bar's ninth and eighth buttons; where that is hidden, as below.
+    void PopupLineMenuAtCommandBar(bool width);
+    // Where a drawing's own Line Style and Line Width pop up: by the property
+    // bar's button for the command, else at the drawing cursor, else by the
+    // frame's top left corner.
+    CPoint AttributePopupPoint(UINT command);
+    LRESULT OnAttributePopup(WPARAM command, LPARAM unused);
+    // The menus' items (11093 No Line, 5208 Solid, 11094-11102 smart lines,
+    // 11103-11110 dash lines, 11111-11115 widths): with a selection each
+    // selected entity is restyled (one undo step), else the style of new
+    // entities is set.
+    void SetCurrentLineStyle(UINT id, double unit);
+    void RestyleSelection(CKrdDoc& document, UINT id);
+    // The frame's own messages of the bars (main_frame_palettes.cpp); FALSE
+    // for a message that is not theirs.
+    BOOL HandleBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Shows a palette floating beside the Command bar's button.
     void FloatBesideCommandButton(CPaletteBar* palette, int button);
     // Esc in the palette hides it when it floats and gives the keyboard to
@@ -483,14 +543,15 @@ private:
     CCoordinateBar m_coordinateBar;
     CPaletteBar m_commandBar;
     std::array<CToolPaletteBar, 4> m_toolPalettes; // Viewing, Lines, 2-D Shapes, 3-D Objects
-    CPaletteBar m_propertyBar;
+    CPropertyBar m_propertyBar;
     int m_propertyBarKind = 0;
     CMenu m_propertyMenus; // menu 4368, the Property menu's source
+    CMenu m_lineMenu; // the Line Type or Line Width menu last popped up
     CSmartmouseBar m_smartmouseBar;
     BOOL m_floatingBarsHidden = FALSE;
     BOOL m_commandToolShown = TRUE; // the Command bar before HideFloatingBars
-    BOOL m_colorToolShown = FALSE;  // the Fill Color palette before it
-    std::array<CPaletteBar, 3> m_colourPalettes; // Fill Color, 3-D Object Color, Line Color
+    BOOL m_colorToolShown = FALSE; // the Fill Color palette before it
+    std::array<CColorPaletteBar, 3> m_colourPalettes; // Fill Color, 3-D Object Color, Line Color
     std::unique_ptr<CSymbolBar> m_symbolBar;
     BOOL m_coordinateBarCreated = FALSE;
     int m_layerComboState = 0;
