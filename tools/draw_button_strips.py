@@ -677,6 +677,8 @@ LINE_COLOUR = [10540]
 SMARTMOUSE = [15426, 15427, 15438, 15425, 15429, 15433, 15431, 15432, 15428, 15439, 15440, 15441,
               15442, 15443, 15444, 15445, 10071, 10315, 10212, 15437]
 
+TOOLBOX_CELLS = list(range(1, 17))
+
 LARGE, SMALL = (24, 23), (16, 15)
 
 # The property bar's kinds: large strip, small strip and the pop-up of the
@@ -734,6 +736,11 @@ def strips():
                                    (4272, 4273, LINE_COLOUR)):
         out[large] = (commands, LARGE, False)
         out[small] = (commands, SMALL, False)
+    # The user's toolboxes: cells their buttons pick by number, in the four
+    # button kinds.
+    for sid, size, mono in ((5303, LARGE, False), (5311, LARGE, True), (5054, SMALL, False),
+                            (5307, SMALL, True)):
+        out[sid] = (TOOLBOX_CELLS, size, mono)
     popups = popup_commands()
     for large, small, title in PROPERTY_KINDS:
         out[large] = (popups[title], LARGE, False)

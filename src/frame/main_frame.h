@@ -14,6 +14,7 @@
 #include "frame/bars/button_tables.h"
 #include "frame/bars/colour_palette_bar.h"
 #include "frame/bars/coordinate_bar.h"
+#include "frame/bars/hot_tool_bar.h"
 #include "frame/bars/palette_bar.h"
 #include "frame/bars/swatch_bar.h"
 #include "frame/bars/symbol_bar.h"
@@ -32,6 +33,7 @@ class CEntity;
 class CKrdDoc;
 class CTextFormatBar;
 class CViewBase;
+class QImage;
 class QProgressBar;
 struct AvailabilityInputs;
 
@@ -195,6 +197,40 @@ public:
     // The screen rectangle left for drawing windows: the MDI client area as
     // the bars lie now.
     void GetWorkspaceRect(RECT* out) const;
+
+    // --- The user's toolboxes (main_frame_toolboxes.cpp) -------------------
+    static constexpr int kToolboxSlots = 40;
+    static constexpr UINT kAddToolboxCommandMessage = WM_USER + 9371;
+    // The toolbox of a slot (0 to 39), null for an empty slot.
+    CKdHotToolBar* GetToolbox(int slot) const;
+    int GetToolboxCount() const { return m_toolboxCount; }
+    // Reads and makes every toolbox of the profile ("Hot Toolboxes"
+    // "Number", one "Hot Tool<n>" section each), or of the defaults file
+    // when the profile has none: at most 48 buttons (a negative count is 1),
+    // texts cut to their lengths, '*' paths from the program's folder.
+    BOOL LoadHotToolboxes(CWnd* parent, int toolTips);
+    BOOL LoadHotToolboxDefaults(CWnd* parent, int toolTips);
+    BOOL CreateHotToolbox(int slot, CWnd* parent, int toolTips);
+    BOOL RebuildToolbox(int slot);
+    LRESULT AddToolboxCommand(WPARAM command, LPARAM slot);
+    void DeleteToolbox(int slot);
+    // A button's picture: the command's own, or for a file or program
+    // button its record's (the toolbox strip's cell, its text, a bitmap file
+    // read with bounds, refused with a message and cell 0 instead).
+    BOOL MakeToolboxButtonImage(
+        UINT command, int slot, int button, QImage* image, int* cell, const CString* text);
+    void MarkCommandInToolboxes(int command);
+    void PressToolboxButton(WORD command) override { MarkCommandInToolboxes(command); }
+    // With flag bit 2, while a tool is locked: the first visible toolbox
+    // with a locked button lets it go (TRUE).
+    BOOL EndLockedToolboxTool(int flags);
+    void ReleasePressedToolboxButton(int flags) override { EndLockedToolboxTool(flags); }
+    void SetToolLock(int locked) { m_toolLocked = locked; }
+    int IsToolLocked() const { return m_toolLocked; }
+    BOOL IsHotToolBarSticky() const override { return m_toolLocked != 0; }
+    // Every toolbox written to the profile (close, and before they are made
+    // again), numbered from 1; nothing before they were first read.
+    void SaveToolboxes() const;
 
     // --- Command pictures (bars/button_tables.h) ---------------------------
     BOOL GetCommandImage(UINT command, CBitmap* bitmap, int* row, int* cell) const
@@ -499,6 +535,17 @@ private:
     // entities is set.
     void SetCurrentLineStyle(UINT id, double unit);
     void RestyleSelection(CKrdDoc& document, UINT id);
+    // The toolboxes' commands: 10631-10670 show or hide one, 3304-3343 close
+    // one (its window goes), 10088 writes them and makes them all again.
+    BOOL OnToolboxToggle(UINT id);
+    void OnUpdateToolboxToggle(CCmdUI* ui);
+    BOOL OnToolboxClose(UINT id);
+    void OnReloadToolboxes();
+    // A toolbox button's file command, keystroke macro, program or
+    // executable (its record's file): started from the toolbox and run.
+    LRESULT OnToolboxButton(UINT message, WPARAM button, LPARAM lParam);
+    BOOL LoadToolboxesFrom(CWnd* parent, int toolTips, const CString* defaults);
+    void FillToolboxImages(int slot);
     // The frame's own messages of the bars (main_frame_palettes.cpp); FALSE
     // for a message that is not theirs.
     BOOL HandleBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -547,6 +594,10 @@ private:
     int m_propertyBarKind = 0;
     CMenu m_propertyMenus; // menu 4368, the Property menu's source
     CMenu m_lineMenu; // the Line Type or Line Width menu last popped up
+    std::array<std::unique_ptr<CKdHotToolBar>, kToolboxSlots> m_toolboxes;
+    int m_toolboxCount = 0;
+    BOOL m_toolboxesLoaded = FALSE; // read from the profile once at least
+    int m_toolLocked = 0;
     CSmartmouseBar m_smartmouseBar;
     BOOL m_floatingBarsHidden = FALSE;
     BOOL m_commandToolShown = TRUE; // the Command bar before HideFloatingBars
@@ -590,6 +641,10 @@ private:
     BOOL m_showStatusBar = TRUE;
     int m_showCoordBar = -1;
 };
+
+// A toolbox's bitmap file read with bounds: a .BMP file of a sensible size;
+// FALSE with the reason otherwise.
+BOOL ReadToolboxBitmap(const CString& path, QImage* picture, CString* why);
 
 // The program's main frame, or null before it is made and after it goes.
 CMainFrame* GetMainFrame();

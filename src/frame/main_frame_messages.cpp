@@ -90,6 +90,10 @@ const CommandMap* CMainFrame::GetCommandMap() const
             E::CommandWithResult(11093, 11115, &CMainFrame::OnLineStyleItem),
             E::UpdateRange(11092, 11115, &CMainFrame::OnUpdateLineStyleItem),
             E::Update(5208, &CMainFrame::OnUpdateLineStyleItem),
+            E::CommandWithResult(10631, 10670, &CMainFrame::OnToolboxToggle),
+            E::UpdateRange(10631, 10670, &CMainFrame::OnUpdateToolboxToggle),
+            E::CommandWithResult(3304, 3343, &CMainFrame::OnToolboxClose),
+            E::Command(10088, &CMainFrame::OnReloadToolboxes),
         });
     return &map;
 }

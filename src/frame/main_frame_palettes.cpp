@@ -298,6 +298,15 @@ BOOL CMainFrame::HandleBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case kAttributePopupMessage:
         *result = OnAttributePopup(wParam, lParam);
         return TRUE;
+    case CKdHotToolBar::kFileCommandMessage:
+    case CKdHotToolBar::kMacroMessage:
+    case CKdHotToolBar::kProgramMessage:
+    case CKdHotToolBar::kExecutableMessage:
+        *result = OnToolboxButton(message, wParam, lParam);
+        return TRUE;
+    case kAddToolboxCommandMessage:
+        *result = AddToolboxCommand(wParam, lParam);
+        return TRUE;
     default:
         return FALSE;
     }
