@@ -174,6 +174,12 @@ public:
     // A drawing's selection changed (posted as kSelectionKindMessage): the
     // property bar's kind and the Property menu follow what is selected.
     static constexpr UINT kSelectionKindMessage = WM_USER + 9522;
+    // The rows of the line-type and line-width lists of other bars (wParam
+    // the row): for new lines, and for the selection.
+    static constexpr UINT kStyleListPickMessage = WM_USER + 9387;
+    static constexpr UINT kWidthListPickMessage = WM_USER + 9397;
+    static constexpr UINT kStyleListSelectionMessage = WM_USER + 9390;
+    static constexpr UINT kWidthListSelectionMessage = WM_USER + 9518;
     void PostSelectionCount(int count, CKrdDoc* document) override;
     LRESULT OnSelectionKindChanged(WPARAM count, LPARAM document);
     // The kind (0: none applies) and the Property menu's pop-up of menu 4368
@@ -534,6 +540,13 @@ private:
     // selected entity is restyled (one undo step), else the style of new
     // entities is set.
     void SetCurrentLineStyle(UINT id, double unit);
+    // The rows of the line-type and line-width lists of other bars (wParam
+    // the row), for the style of new lines or for the selection (each one
+    // undo step; a smart line given a width becomes a plain line that keeps
+    // its colour and fill).
+    LRESULT OnLineListPick(UINT message, WPARAM row);
+    void StyleListRowOnSelection(CKrdDoc& document, int row);
+    void WidthListRowOnSelection(CKrdDoc& document, int row);
     void RestyleSelection(CKrdDoc& document, UINT id);
     // The toolboxes' commands: 10631-10670 show or hide one, 3304-3343 close
     // one (its window goes), 10088 writes them and makes them all again.

@@ -14,6 +14,7 @@
 #include "entities/group.h"
 #include "entities/line_style.h"
 #include "entities/text_entity.h"
+#include "geometry/type_codes.h"
 #include "items/draw_item_entity.h"
 #include "platform/menu.h"
 #include "view/krd_view.h"
@@ -331,4 +332,145 @@ LRESULT CMainFrame::OnAttributePopup(WPARAM command, LPARAM)
     if (command == kDocLineStyle || command == kDocLineWidth)
         PopupLineMenu(command == kDocLineWidth, AttributePopupPoint(UINT(command)));
     return 0;
+}
+
+namespace {
+
+// The widths of a width list's rows 1 to 5, in drawing units.
+constexpr float kListWidths[5] = { 0.0f, 0.01f, 0.03f, 0.05f, 0.1f };
+
+// Text Art and text on an arc keep their own line style.
+bool IsText(const CEntity& entity)
+{
+    return entity.GetTypeCode() == kTextArtType || entity.GetTypeCode() == kTextArcType;
+}
+
+} // namespace
+
+LRESULT CMainFrame::OnLineListPick(UINT message, WPARAM row)
+{
+    CAppContext& app = GetAppContext();
+    CKrdDoc* document = GetCurrentDocument();
+    const double unit
+        = document && document->GetDrawingUnit() > 0 ? document->GetDrawingUnit() : 1.0;
+    switch (message) {
+    case kStyleListPickMessage:
+        // Row 5 opens the More Line sheet, which is not built.
+        if (row == 0)
+            SetCurrentLineStyle(kNoLine, unit);
+        else if (row == 1)
+            SetCurrentLineStyle(kSolidLine, unit);
+        else if (row == 2)
+            SetCurrentLineStyle(kFirstSmartLine, unit);
+        else if (row == 3)
+            app.SetLineType(3);
+        break;
+    case kWidthListPickMessage:
+        if (row == 0)
+            app.SetLineType(kNoOutline);
+        else if (row >= 1 && row <= 5)
+            app.SetLineThickness(float(unit * double(kListWidths[row - 1])));
+        break;
+    case kStyleListSelectionMessage:
+        if (document)
+            StyleListRowOnSelection(*document, int(row));
+        break;
+    case kWidthListSelectionMessage:
+        if (document)
+            WidthListRowOnSelection(*document, int(row));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CMainFrame::StyleListRowOnSelection(CKrdDoc& document, int row)
+{
+    struct RowStyle {
+        int type;
+        int keepWidth;
+    };
+    // Rows 0 to 3; row 5 opens the More Line sheet, which is not built.
+    constexpr RowStyle kRows[4] = { { kNoOutline, 0 }, { 0, 1 }, { 1, 0 }, { 3, 1 } };
+    if (row < 0 || row > 3)
+        return;
+    const RowStyle style = kRows[row];
+    const LineStyleRecord record = GetAppContext().GetCustomLineStyle(style.type);
+    const std::vector<CEntity*> selected = SelectedEntities(document);
+    DirectChangeStep step(document, WORD(kStyleListSelectionMessage - WM_USER));
+    // Every selected line: an entity that takes no line style is passed
+    // over, not the end of the walk.
+    for (CEntity* entity : selected) {
+        if (entity->IsErased() || !entity->IsKindOf(RUNTIME_CLASS(CDrawEntity)) || IsText(*entity))
+            continue;
+        RestyleEntity(step, document, entity, style.type,
+            style.type == kNoOutline ? nullptr : &record, style.keepWidth);
+    }
+}
+
+void CMainFrame::WidthListRowOnSelection(CKrdDoc& document, int row)
+{
+    if (row < 0 || row > 5)
+        return;
+    const double unit = document.GetDrawingUnit() > 0 ? document.GetDrawingUnit() : 1.0;
+    const std::vector<CEntity*> selected = SelectedEntities(document);
+    std::vector<CEntity*> madePlain;
+    {
+        DirectChangeStep step(document, WORD(kWidthListSelectionMessage - WM_USER));
+        for (CEntity* entity : selected) {
+            auto* drawn = dynamic_cast<CDrawEntity*>(entity);
+            if (!drawn || entity->IsErased() || IsText(*entity))
+                continue;
+            if (row == 0) {
+                step.Changing(entity);
+                entity->InvalidateInViews(nullptr, 0);
+                entity->SetLineType(kNoOutline);
+                entity->SetLineThickness(0.0f);
+                entity->InvalidateInViews(nullptr, 1);
+                continue;
+            }
+            const float width = float(unit * double(kListWidths[row - 1]));
+            if (!IsSmartLineType(entity->GetLineType())) {
+                step.Changing(entity);
+                entity->InvalidateInViews(nullptr, 0);
+                entity->SetLineThickness(width);
+                entity->RecalcExtents(1, 0);
+                entity->InvalidateInViews(nullptr, 1);
+                continue;
+            }
+            // A smart line takes the width as a plain line of the same kind
+            // and points, keeping its colour and its fill.
+            const COLORREF colour = entity->GetColor();
+            const BYTE fillKind = entity->GetFillKind();
+            const COLORREF fill[2] = { drawn->GetFillColor(0), drawn->GetFillColor(1) };
+            const LineStyleRecord record = GetAppContext().GetCustomLineStyle(0);
+            const int copy = step.KeepCopy(entity);
+            const int firstNew = document.GetNextEntityID();
+            entity->SetLineStyle(0, &record, 1, 0, 0);
+            step.Settle(entity, copy, firstNew);
+            for (int id = firstNew; id < document.GetNextEntityID(); ++id) {
+                auto* plain = dynamic_cast<CDrawEntity*>(document.GetEntity(id));
+                if (!plain || plain->IsErased())
+                    continue;
+                plain->SetColor(colour);
+                plain->SetFillKind(fillKind);
+                plain->SetFillColor(fill[0], 0);
+                plain->SetFillColor(fill[1], 1);
+                plain->SetWideLineFill(1);
+                plain->SetLineType(0);
+                plain->SetLineThickness(width);
+                plain->RecalcExtents(1, 0);
+                plain->InvalidateInViews(nullptr, 1);
+                madePlain.push_back(plain);
+            }
+        }
+    }
+    // The plain lines made become the selection.
+    if (!madePlain.empty()) {
+        document.DeselectAll(0);
+        for (CEntity* plain : madePlain)
+            plain->Select(0);
+        document.UpdateAllViews(nullptr);
+    }
 }

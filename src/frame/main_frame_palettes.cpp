@@ -304,6 +304,12 @@ BOOL CMainFrame::HandleBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case CKdHotToolBar::kExecutableMessage:
         *result = OnToolboxButton(message, wParam, lParam);
         return TRUE;
+    case kStyleListPickMessage:
+    case kWidthListPickMessage:
+    case kStyleListSelectionMessage:
+    case kWidthListSelectionMessage:
+        *result = OnLineListPick(message, wParam);
+        return TRUE;
     case kAddToolboxCommandMessage:
         *result = AddToolboxCommand(wParam, lParam);
         return TRUE;

@@ -40,6 +40,7 @@ struct MenuVisit {
     std::vector<std::string> items;
     std::vector<std::string> checked;
     bool shown = false;
+    QPoint at; // where the first menu opened, on the screen
 };
 
 // Watches for the pop-up menus the program opens while the test waits and
@@ -64,6 +65,7 @@ private:
         m_last = menu;
         if (!visit.shown) {
             visit.shown = true;
+            visit.at = menu->pos();
             for (QAction* action : menu->actions()) {
                 if (action->isSeparator())
                     continue;
@@ -414,6 +416,121 @@ TEST_F(ColourPaletteWindowTest, ThePropertyBarShowsAndChangesTheLinesColour)
     Menu(kUndo);
     ASSERT_EQ(Visible().size(), 1u);
     EXPECT_EQ(Visible()[0]->GetColor() & 0xFFFFFF, 0xFF0000u) << "blue again";
+}
+
+// Every fill and recolouring change made on the selection is one undo step
+// that Undo takes back.
+TEST_F(ColourPaletteWindowTest, EveryFillAndColourChangeIsOneUndoStep)
+{
+    struct Case {
+        WORD command;
+        const char* name;
+    };
+    int left = 100;
+    for (const Case c : { Case { 10917, "Solid Fill (selection)" }, Case { 10523, "Solid Fill" },
+             Case { 10044, "Color Apply to Selection" } }) {
+        SCOPED_TRACE(c.name);
+        // A box of its own, the only one selected.
+        CEntity* box = AddBox(QPoint(left, 200), QPoint(left + 200, 400));
+        ASSERT_TRUE(box);
+        const int id = box->GetID();
+        Select(QPoint(left, 300));
+        left += 250;
+        app->SetCurrentFillColor(PaletteColor(0, 0, 255));
+        app->SetCurrentColor(PaletteColor(255, 0, 0));
+        const std::size_t steps = doc->GetUndoSteps().size();
+        Menu(c.command);
+        EXPECT_EQ(doc->GetUndoSteps().size(), steps + 1);
+        CEntity* changed = doc->GetEntity(id);
+        ASSERT_TRUE(changed);
+        if (c.command == 10044)
+            EXPECT_EQ(changed->GetColor() & 0xFFFFFF, 0x0000FFu);
+        else
+            EXPECT_EQ(changed->GetFillKind(), 1);
+        Menu(kUndo);
+        CEntity* back = doc->GetEntity(id);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetFillKind(), 0);
+        EXPECT_EQ(back->GetColor() & 0xFFFFFF, 0u);
+    }
+}
+
+// A smart line given a width from a width list becomes a plain line that
+// keeps its colour and fill, selected; Undo brings the smart line back.
+TEST_F(ColourPaletteWindowTest, AWidthMakesASmartLinePlainKeepingItsColours)
+{
+    CEntity* line = AddLine({ QPoint(200, 300), QPoint(600, 300) });
+    ASSERT_TRUE(line);
+    Select(QPoint(400, 300));
+    Menu(11094); // Road
+    ASSERT_EQ(Visible().size(), 1u);
+    CEntity* road = Visible()[0];
+    ASSERT_TRUE(road->IsKindOf(RUNTIME_CLASS(CSmartLineEntity)));
+    const int roadId = road->GetID();
+    doc->SetEntityColor(roadId, PaletteColor(255, 0, 0));
+    doc->SetEntityFillColor(roadId, PaletteColor(0, 255, 0), 0);
+
+    frame->SendMessage(CMainFrame::kWidthListSelectionMessage, 4, 0); // 0.05
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(Visible().size(), 1u);
+    auto* plain = dynamic_cast<CDrawEntity*>(Visible()[0]);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->IsKindOf(RUNTIME_CLASS(CSmartLineEntity)));
+    EXPECT_EQ(plain->GetLineType(), 0);
+    EXPECT_FLOAT_EQ(plain->GetLineThickness(), float(doc->GetDrawingUnit() * 0.05f));
+    EXPECT_EQ(plain->GetColor() & 0xFFFFFF, 0x0000FFu) << "still red";
+    EXPECT_EQ(plain->GetFillColor(0) & 0xFFFFFF, 0x00FF00u) << "still green";
+    EXPECT_TRUE(plain->GetMark() & 1);
+
+    Menu(kUndo);
+    ASSERT_EQ(Visible().size(), 1u);
+    EXPECT_EQ(Visible()[0]->GetID(), roadId);
+}
+
+// A style list's row goes to every selected line: an entity that takes no
+// line style (a text) is passed over, not the end of the walk.
+TEST_F(ColourPaletteWindowTest, AStyleRowPassesOverWhatTakesNoLineStyle)
+{
+    std::vector<CPoint3D> corner { WorldAt(QPoint(300, 150)), WorldAt(QPoint(400, 150)),
+        WorldAt(QPoint(300, 120)) };
+    ASSERT_TRUE(doc->AddEntity(kTextArtType, corner.data(), 3, "Go"));
+    const int textId = doc->GetNextEntityID() - 1;
+    ASSERT_TRUE(doc->GetEntity(textId));
+    ASSERT_EQ(doc->GetEntity(textId)->GetTypeCode(), kTextArtType);
+    const int textLineType = doc->GetEntity(textId)->GetLineType();
+    CEntity* line = AddLine({ QPoint(200, 300), QPoint(600, 300) });
+    ASSERT_TRUE(line);
+    const int lineId = line->GetID();
+    Menu(10133); // Select All
+    ASSERT_TRUE(doc->HasSelection());
+    frame->SendMessage(CMainFrame::kStyleListSelectionMessage, 0, 0); // No Line
+    test_support::LetTheLoopRun();
+    ASSERT_TRUE(doc->GetEntity(lineId));
+    EXPECT_EQ(doc->GetEntity(lineId)->GetLineType(), 99);
+    EXPECT_EQ(doc->GetEntity(textId)->GetLineType(), textLineType) << "Text Art keeps its own";
+    // A row no style has does nothing.
+    const std::size_t steps = doc->GetUndoSteps().size();
+    frame->SendMessage(CMainFrame::kStyleListSelectionMessage, 4, 0);
+    EXPECT_EQ(doc->GetUndoSteps().size(), steps);
+}
+
+// With the property bar hidden, a drawing's Line Style pops the menu up at
+// the drawing cursor, not at a button that does not show.
+TEST_F(ColourPaletteWindowTest, LineStyleWithoutItsButtonOpensAtTheCursor)
+{
+    CEntity* line = AddLine({ QPoint(200, 300), QPoint(600, 300) });
+    ASSERT_TRUE(line);
+    Select(QPoint(400, 300));
+    Menu(10947); // the property bar goes
+    ASSERT_FALSE(frame->GetPropertyBar().IsWindowVisible());
+    Move(QPoint(450, 350));
+    test_support::LetTheLoopRun();
+    MenuChooser chooser({});
+    Menu(kLineStyle);
+    ASSERT_TRUE(chooser.visit.shown);
+    const QPoint cursor = widget->mapToGlobal(QPoint(450, 350));
+    EXPECT_LE((chooser.visit.at - cursor).manhattanLength(), 4)
+        << chooser.visit.at.x() << "," << chooser.visit.at.y();
 }
 
 } // namespace
