@@ -8,14 +8,18 @@
 
 #include "entities/draw_entity.h"
 #include "entities/smart_line_entity.h"
+#include "exchange/export/kd_export.h"
 #include "frame/bars/colour_palette_bar.h"
 #include "geometry/type_codes.h"
 #include "platform/profile.h"
 
 #include <QMenu>
+#include <QProcess>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -531,6 +535,58 @@ TEST_F(ColourPaletteWindowTest, LineStyleWithoutItsButtonOpensAtTheCursor)
     const QPoint cursor = widget->mapToGlobal(QPoint(450, 350));
     EXPECT_LE((chooser.visit.at - cursor).manhattanLength(), 4)
         << chooser.visit.at.x() << "," << chooser.visit.at.y();
+}
+
+// Lines restyled through the menus and palettes are written to DXF with
+// their colours and line types; ezdxf (which we did not write) reads them
+// back strictly.
+TEST_F(ColourPaletteWindowTest, RestyledLinesReachDxfWithTheirColoursAndLineTypes)
+{
+    CEntity* first = AddLine({ QPoint(200, 200), QPoint(600, 200) });
+    CEntity* second = AddLine({ QPoint(200, 400), QPoint(600, 400) });
+    ASSERT_TRUE(first && second);
+    const int secondId = second->GetID();
+    Select(QPoint(400, 200));
+    Menu(kLineColor);
+    ClickCell(kLinePalette, 48); // red
+    Select(QPoint(400, 400));
+    Menu(11104); // Dash Type2
+    ASSERT_EQ(doc->GetEntity(secondId)->GetLineType(), -2);
+
+    app->programDirectory = TESSALY_SOURCE_DIR "/resources";
+    const std::string path = (dir.path() + "/restyled.dxf").toStdString();
+    CKdExport exporter(doc);
+    ASSERT_TRUE(exporter.WriteDxfFile(path.c_str()));
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    const char* script = R"(
+import sys
+try:
+    import ezdxf
+except ImportError:
+    print('NO-EZDXF'); sys.exit(0)
+doc = ezdxf.readfile(sys.argv[1])
+if doc.audit().has_errors:
+    print('AUDIT-ERRORS'); sys.exit(0)
+for e in doc.modelspace():
+    print(e.dxftype(), e.dxf.color, e.dxf.linetype)
+)";
+    QProcess python;
+    python.start("/usr/bin/python3", { "-c", script, QString::fromStdString(path) });
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const std::string out = python.readAllStandardOutput().toStdString();
+    if (out.rfind("NO-EZDXF", 0) == 0)
+        GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps)";
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(out.find("AUDIT"), std::string::npos) << out;
+    std::istringstream lines(out);
+    std::vector<std::string> read;
+    for (std::string line; std::getline(lines, line);)
+        read.push_back(line);
+    ASSERT_EQ(read.size(), 2u) << out;
+    EXPECT_EQ(read[0], "POLYLINE 1 CONTINUOUS") << "red is colour 1";
+    EXPECT_EQ(read[1].rfind("POLYLINE ", 0), 0u) << read[1];
+    EXPECT_NE(read[1].substr(read[1].rfind(' ') + 1), "CONTINUOUS") << read[1];
 }
 
 } // namespace

@@ -236,4 +236,30 @@ TEST_F(ToolboxWindowTest, ABrokenBitmapFileIsRefusedWithAMessage)
     EXPECT_EQ(picture.size(), QSize(8, 8));
 }
 
+// An executable button starts its program itself, with no shell to read its
+// path: a path that a shell would split into two commands starts nothing,
+// and the failure is told.
+TEST_F(ToolboxWindowTest, AnExecutableButtonStartsNoShellAndTellsAFailure)
+{
+    const QString made = dir.path() + "/made";
+    const std::string path = "/bin/true; touch " + made.toStdString();
+    WriteProfileInt("Hot Toolboxes", "Number", 1);
+    WriteProfileInt("Hot Tool1", "Show", 1);
+    WriteProfileInt("Hot Tool1", "HotToolNo", 1);
+    WriteProfileInt("Hot Tool1", "HotToolCmd1", 22000);
+    WriteProfileString("Hot Tool1", "HotToolPath1", path.c_str());
+    Menu(kReloadToolboxes);
+    CKdHotToolBar* bar = frame->GetToolbox(0);
+    ASSERT_TRUE(bar && bar->IsWindowVisible());
+    QWidget* button = bar->GetButtonWidget(0);
+    ASSERT_TRUE(button && button->isVisible());
+    const std::size_t said = messages.requests().size();
+    test_support::UserClick(button, button->rect().center());
+    test_support::LetTheLoopRun(20);
+    ASSERT_GT(messages.requests().size(), said) << "the failure is told";
+    EXPECT_NE(std::string(messages.requests().back().text.GetString()).find("/bin/true; touch"),
+        std::string::npos);
+    EXPECT_FALSE(QFile::exists(made)) << "no shell ran the path";
+}
+
 } // namespace
