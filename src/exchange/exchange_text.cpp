@@ -80,10 +80,6 @@ std::string_view TrimBlanks(std::string_view text)
 
 const char* DxfLineTypeName(int lineType)
 {
-    // The dash lines -1 to -8 (Dash Type1 to Dash Type8) take the dashed
-    // names that follow "CONTINUOUS", so that they do not arrive solid.
-    if (lineType < 0 && lineType >= -8)
-        return kLineTypeNames[std::size_t(-lineType)];
     return lineType >= 0 && lineType < kDxfLineTypeCount ? kLineTypeNames[std::size_t(lineType)]
                                                          : kLineTypeNames[0];
 }

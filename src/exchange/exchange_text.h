@@ -12,9 +12,8 @@
 // the palette's black so that an export writes 7 again.
 inline constexpr std::uint32_t kDxfContrastColor = 0x01000000;
 
-// The DXF names of an entity's line-type byte (13 of them); a dash line (-1
-// to -8) the name of that number, any other byte outside the table the
-// first, "CONTINUOUS".
+// The DXF names of an entity's line-type byte (13 of them); a byte outside
+// the table gives the first, "CONTINUOUS".
 inline constexpr int kDxfLineTypeCount = 13;
 const char* DxfLineTypeName(int lineType);
 // The line-type byte of a DXF name (case ignored), -1 when the table has none.

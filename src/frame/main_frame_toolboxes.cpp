@@ -305,6 +305,7 @@ BOOL CMainFrame::CreateHotToolbox(int slot, CWnd* parent, int toolTips)
     bar->SetWindowText(bar->GetName());
     bar->PressButton(0);
     FillToolboxImages(slot);
+    bar->WatchDoubleClicks();
     bar->EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
     ShowControlBar(bar, bar->IsShown(), FALSE);
@@ -321,6 +322,7 @@ BOOL CMainFrame::RebuildToolbox(int slot)
         commands.push_back(UINT(bar->GetRecord(j).command));
     bar->SetButtons(commands.data(), int(commands.size()));
     FillToolboxImages(slot);
+    bar->WatchDoubleClicks();
     bar->PressButton(0);
     RecalcLayout();
     return TRUE;

@@ -13,6 +13,7 @@
 #include "geometry/type_codes.h"
 #include "platform/profile.h"
 
+#include <QColorDialog>
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
@@ -537,7 +538,7 @@ TEST_F(ColourPaletteWindowTest, LineStyleWithoutItsButtonOpensAtTheCursor)
         << chooser.visit.at.x() << "," << chooser.visit.at.y();
 }
 
-// Lines restyled through the menus and palettes are written to DXF with
+// Lines restyled through the palettes and menus are written to DXF with
 // their colours and line types; ezdxf (which we did not write) reads them
 // back strictly.
 TEST_F(ColourPaletteWindowTest, RestyledLinesReachDxfWithTheirColoursAndLineTypes)
@@ -550,8 +551,10 @@ TEST_F(ColourPaletteWindowTest, RestyledLinesReachDxfWithTheirColoursAndLineType
     Menu(kLineColor);
     ClickCell(kLinePalette, 48); // red
     Select(QPoint(400, 400));
-    Menu(11104); // Dash Type2
-    ASSERT_EQ(doc->GetEntity(secondId)->GetLineType(), -2);
+    Menu(11094); // Road: the second line is replaced by a smart line
+    ASSERT_EQ(Visible().size(), 2u);
+    ASSERT_TRUE(doc->GetEntity(secondId)->IsErased());
+    ASSERT_EQ(Visible()[1]->GetLineType(), 1);
 
     app->programDirectory = TESSALY_SOURCE_DIR "/resources";
     const std::string path = (dir.path() + "/restyled.dxf").toStdString();
@@ -585,8 +588,37 @@ for e in doc.modelspace():
         read.push_back(line);
     ASSERT_EQ(read.size(), 2u) << out;
     EXPECT_EQ(read[0], "POLYLINE 1 CONTINUOUS") << "red is colour 1";
+    // The smart line's line-type byte, 1, is the table's "DASHED".
     EXPECT_EQ(read[1].rfind("POLYLINE ", 0), 0u) << read[1];
-    EXPECT_NE(read[1].substr(read[1].rfind(' ') + 1), "CONTINUOUS") << read[1];
+    EXPECT_EQ(read[1].substr(read[1].rfind(' ') + 1), "DASHED") << read[1];
+}
+
+// The Custom Color... dialog of the selection's colour opens on a defined
+// colour when there is no entity to start from: the current colour. A
+// cancelled dialog changes nothing.
+TEST_F(ColourPaletteWindowTest, TheEntityColourDialogOpensOnTheCurrentColour)
+{
+    app->SetCurrentColor(PaletteColor(0, 128, 255));
+    QColor offered;
+    bool seen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QColorDialog*>(window); dialog && dialog->isVisible()) {
+                watch.stop();
+                seen = true;
+                offered = dialog->currentColor();
+                test_support::UserKey(dialog, Qt::Key_Escape);
+                return;
+            }
+    });
+    watch.start(5);
+    Menu(10036);
+    watch.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(offered, QColor(0, 128, 255));
+    EXPECT_EQ(app->GetCurrentColor(), PaletteColor(0, 128, 255));
+    EXPECT_EQ(doc->GetCurrentCommand(), 10000) << "the command ended";
 }
 
 } // namespace

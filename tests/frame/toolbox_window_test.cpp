@@ -188,6 +188,16 @@ TEST_F(ToolboxWindowTest, AButtonClickStartsItsWork)
     test_support::LetTheLoopRun();
     EXPECT_EQ(doc->GetCurrentCommand(), 10029) << "Rectangle runs";
     EXPECT_EQ(bar->GetPressedButton(), 1);
+    // A double click locks the tool; the next click on a toolbox ends it.
+    test_support::UserDoubleClick(button, button->rect().center());
+    test_support::LetTheLoopRun();
+    EXPECT_EQ(frame->IsToolLocked(), 1);
+    EXPECT_EQ(bar->GetLockedButton(), 1);
+    QWidget* other = bar->GetButtonWidget(0);
+    test_support::UserClick(other, other->rect().center());
+    test_support::LetTheLoopRun();
+    EXPECT_EQ(frame->IsToolLocked(), 0);
+    EXPECT_EQ(bar->GetLockedButton(), -1);
     frame->MarkCommandInToolboxes(10025);
     EXPECT_EQ(bar->GetPressedButton(), 0);
     frame->MarkCommandInToolboxes(10111);

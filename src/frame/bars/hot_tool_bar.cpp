@@ -8,9 +8,12 @@
 #include "platform/menu.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QVariant>
+#include <QWidget>
 
 namespace {
 
@@ -19,6 +22,39 @@ constexpr int kFirstProgram = 21000;
 constexpr int kFirstExecutable = 22000;
 constexpr UINT kMerge = 10132;
 constexpr UINT kMergeDrawing = 10043;
+
+// A press on a toolbox button ends a tool lock, a double click makes one.
+class DoubleClickLock : public QObject {
+public:
+    DoubleClickLock(HWND bar, int index, QObject* button)
+        : QObject(button)
+        , m_bar(bar)
+        , m_index(index)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        auto* bar = dynamic_cast<CKdHotToolBar*>(CWnd::FromHandle(m_bar));
+        CMainFrame* frame = GetMainFrame();
+        if (!bar || !frame)
+            return false;
+        // A press on any toolbox ends a tool lock; the press of a double
+        // click makes one.
+        if (event->type() == QEvent::MouseButtonPress)
+            frame->ReleasePressedToolboxButton(3);
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            bar->LockButton(m_index);
+        return false;
+    }
+
+private:
+    HWND m_bar;
+    int m_index;
+};
+
+constexpr const char* kLockWatched = "tessalyLockWatched";
 
 } // namespace
 
@@ -130,8 +166,6 @@ void CKdHotToolBar::Pressed(int index)
     if (!frame || index < 0 || index >= m_count || index >= GetCount())
         return;
     m_pressedButton = index;
-    // A click on any toolbox ends a tool lock.
-    frame->ReleasePressedToolboxButton(3);
     UINT command = UINT(m_records[std::size_t(index)].command);
     if (command) {
         CTestCmdUI state(command);
@@ -164,4 +198,15 @@ void CKdHotToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL)
     for (const int index : { m_pressedButton, m_lockedButton })
         if (index >= 0 && index < GetCount())
             SetButtonStyle(index, GetButtonStyle(index) | TBBS_CHECKED);
+}
+
+void CKdHotToolBar::WatchDoubleClicks()
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        QWidget* button = GetButtonWidget(i);
+        if (!button || button->property(kLockWatched).toBool())
+            continue;
+        button->setProperty(kLockWatched, true);
+        button->installEventFilter(new DoubleClickLock(GetSafeHwnd(), i, button));
+    }
 }

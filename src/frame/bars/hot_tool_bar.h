@@ -62,6 +62,9 @@ public:
     // A double click locks a tool: the frame's lock flag set, the button
     // locked unless it is disabled.
     void LockButton(int index);
+    // Presses on the buttons end a tool lock and double clicks lock their
+    // tools (watched once the buttons are made or made again).
+    void WatchDoubleClicks();
     void EndToolLock();
     // The cell of a picture into the bar's button cell.
     void CopyButtonImage(const QImage& source, int sourceCell, int targetCell);
