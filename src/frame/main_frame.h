@@ -321,6 +321,13 @@ public:
     BOOL IsCommandDisabled(UINT id) const;
     AvailabilityInputs GetAvailabilityInputs(WORD source) const;
     void SetCommandInputMode(WORD source) override { m_commandSource = source; }
+    // The source of the command being handled, read once: cleared.
+    WORD TakeCommandSource()
+    {
+        const WORD source = m_commandSource;
+        m_commandSource = 0;
+        return source;
+    }
     int GetFileCommandSource() const override { return m_fileCommandSource; }
     WORD GetFileCommandId() const override { return m_fileCommandId; }
     // The start-up steps mark the end of start-up; the drawing-state lists

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -270,6 +271,40 @@ TEST_F(ToolboxWindowTest, AnExecutableButtonStartsNoShellAndTellsAFailure)
     EXPECT_NE(std::string(messages.requests().back().text.GetString()).find("/bin/true; touch"),
         std::string::npos);
     EXPECT_FALSE(QFile::exists(made)) << "no shell ran the path";
+}
+
+// A main frame that keeps the commands posted to it.
+class PostRecordingFrame : public CMainFrame {
+public:
+    void PostCommand(WORD command, int code) override
+    {
+        posted.push_back(command);
+        CMainFrame::PostCommand(command, code);
+    }
+    std::vector<WORD> posted;
+};
+
+class BarToggleWindowTest
+    : public test_support::RecordingDrawingWindowTest<CKrdView, PostRecordingFrame> { };
+
+// The bar toggles a macro-language program gives (source 4) resume the
+// program once done; from the menu they do not.
+TEST_F(BarToggleWindowTest, ABarToggleFromAProgramResumesIt)
+{
+    struct Case {
+        WORD command;
+        const char* name;
+    };
+    for (const Case c : { Case { 10013, "Status Bar" }, Case { 10012, "Standard Bar" },
+             Case { 10034, "Coordinate Bar" } }) {
+        SCOPED_TRACE(c.name);
+        frame->posted.clear();
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(c.command, 0));
+        EXPECT_TRUE(frame->posted.empty());
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(c.command, 4));
+        EXPECT_EQ(frame->posted, (std::vector<WORD> { 10361 }));
+        test_support::LetTheLoopRun();
+    }
 }
 
 } // namespace
