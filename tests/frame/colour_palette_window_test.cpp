@@ -253,6 +253,14 @@ TEST_F(ColourPaletteWindowTest, NoFillWithNothingSelectedIsTheNewObjectsFill)
     CTestCmdUI solid(kSolidFill);
     frame->OnCmdMsg(kSolidFill, CN_UPDATE_COMMAND_UI, &solid, nullptr);
     EXPECT_EQ(solid.m_nCheck, 0);
+    // The Fill Color palette's No Fill button shows it too.
+    Menu(kFillColor);
+    CColorPaletteBar* palette = frame->GetColourPalette(kFillPalette);
+    ASSERT_TRUE(palette && palette->IsWindowVisible());
+    palette->OnUpdateCmdUI(frame, TRUE);
+    EXPECT_TRUE(palette->GetButtonAction(palette->CommandToIndex(kNoFill))->isChecked());
+    EXPECT_FALSE(palette->GetButtonAction(palette->CommandToIndex(kSolidFill))->isChecked());
+    Menu(kFillColor);
 
     // A rectangle drawn now is not filled.
     Menu(10029);

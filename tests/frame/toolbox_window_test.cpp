@@ -273,6 +273,31 @@ TEST_F(ToolboxWindowTest, AnExecutableButtonStartsNoShellAndTellsAFailure)
     EXPECT_FALSE(QFile::exists(made)) << "no shell ran the path";
 }
 
+// With no toolboxes in the profile the defaults file's are made, and the
+// next close writes them to the profile.
+TEST_F(ToolboxWindowTest, WithoutToolboxesTheDefaultsFilesAreMadeAndKept)
+{
+    const QString defaults = dir.path() + "/ZTDEF.INI";
+    {
+        QFile file(defaults);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Hot Toolboxes]\nNumber=2\n[Hot Tool1]\nName=Shapes\nShow=1\nHotToolNo=2\n"
+                   "HotToolCmd1=10029\nHotToolCmd2=10030\n[Hot Tool2]\nName=Lines\nHotToolNo=1\n"
+                   "HotToolCmd1=10025\n");
+    }
+    app->defaultsPath = defaults.toUtf8().constData();
+    Menu(kReloadToolboxes);
+    ASSERT_EQ(frame->GetToolboxCount(), 2);
+    ASSERT_TRUE(frame->GetToolbox(0) && frame->GetToolbox(1));
+    EXPECT_STREQ(frame->GetToolbox(0)->GetName().GetString(), "Shapes");
+    EXPECT_EQ(frame->GetToolbox(0)->GetRecord(1).command, 10030);
+    EXPECT_EQ(int(GetProfileInt("Hot Toolboxes", "Number", 0)), 0) << "not written yet";
+    frame->SaveToolboxes();
+    EXPECT_EQ(int(GetProfileInt("Hot Toolboxes", "Number", 0)), 2);
+    EXPECT_STREQ(GetProfileString("Hot Tool2", "Name", ""), "Lines");
+    EXPECT_EQ(int(GetProfileInt("Hot Tool2", "HotToolCmd1", 0)), 10025);
+}
+
 // A main frame that keeps the commands posted to it.
 class PostRecordingFrame : public CMainFrame {
 public:
