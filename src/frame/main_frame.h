@@ -34,6 +34,7 @@ class CKrdDoc;
 class CTextFormatBar;
 class CViewBase;
 class QImage;
+class QSize;
 class QProgressBar;
 struct AvailabilityInputs;
 
@@ -662,9 +663,10 @@ private:
     int m_showCoordBar = -1;
 };
 
-// A toolbox's bitmap file read with bounds: a .BMP file of a sensible size;
-// FALSE with the reason otherwise.
-BOOL ReadToolboxBitmap(const CString& path, QImage* picture, CString* why);
+// A toolbox's bitmap file scaled to a button image of `size`: a .BMP file
+// the BMP reader takes (its headers checked against the file's bytes) of at
+// most 4 MB and 4096 pixels a side; FALSE with the reason otherwise.
+BOOL ReadToolboxBitmap(const CString& path, QSize size, QImage* picture, CString* why);
 
 // The program's main frame, or null before it is made and after it goes.
 CMainFrame* GetMainFrame();

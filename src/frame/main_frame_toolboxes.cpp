@@ -8,8 +8,12 @@
 #include "document/krd_doc.h"
 #include "geometry/file_names.h"
 #include "platform/cstring_qt.h"
+#include "platform/dc.h"
+#include "platform/file.h"
+#include "platform/global_memory.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "raster/dib_utils.h"
 
 #include <QFile>
 #include <QFont>
@@ -85,49 +89,51 @@ QImage LoadStripImage(UINT id)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-// A little-endian number of the file's bytes.
-quint32 Read32(const QByteArray& bytes, int at)
-{
-    quint32 value = 0;
-    for (int k = 3; k >= 0; --k)
-        value = (value << 8) | quint8(bytes[at + k]);
-    return value;
-}
-
 } // namespace
 
-BOOL ReadToolboxBitmap(const CString& path, QImage* picture, CString* why)
+BOOL ReadToolboxBitmap(const CString& path, QSize size, QImage* picture, CString* why)
 {
-    QFile file(ToQString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) {
         *why = "cannot be opened";
         return FALSE;
     }
-    if (file.size() > kMaxBitmapBytes) {
+    if (file.GetLength() > ULONGLONG(kMaxBitmapBytes)) {
         *why = "is too large for a button picture";
         return FALSE;
     }
-    const QByteArray bytes = file.readAll();
-    // The file header (14 bytes) and at least the core of a picture header.
-    constexpr int kFileHeader = 14;
-    if (bytes.size() < kFileHeader + 12 || bytes[0] != 'B' || bytes[1] != 'M') {
+    // The BMP reader checks the file header and the picture's against the
+    // bytes the file holds.
+    HGLOBAL dib = ReadDibFile(file);
+    if (!dib) {
         *why = "is not a bitmap file";
         return FALSE;
     }
-    const quint32 offset = Read32(bytes, 10);
-    const quint32 header = Read32(bytes, kFileHeader);
-    if (header < 12 || header > quint32(bytes.size()) - kFileHeader
-        || offset > quint32(bytes.size()) || offset < kFileHeader + header) {
+    LONG width = 0;
+    LONG height = 0;
+    if (const void* header = GlobalLock(dib)) {
+        width = GetDibWidth(header);
+        height = GetDibHeight(header);
+        GlobalUnlock(dib);
+    }
+    height = height < 0 ? -height : height;
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        GlobalFree(dib);
         *why = "is not a bitmap file";
         return FALSE;
     }
-    QImage image;
-    if (!image.loadFromData(bytes, "BMP") || image.width() < 1 || image.height() < 1
-        || image.width() > kMaxSide || image.height() > kMaxSide) {
-        *why = "is not a bitmap file";
-        return FALSE;
+    // The whole picture, scaled to the button's image.
+    QImage target(size, QImage::Format_RGB32);
+    target.fill(QColor(0xC0, 0xC0, 0xC0));
+    {
+        CDC dc;
+        dc.AttachImage(&target);
+        const RECT to { 0, 0, size.width(), size.height() };
+        const RECT from { 0, 0, width, height };
+        PaintDib(&dc, &to, dib, &from);
     }
-    *picture = image.convertToFormat(QImage::Format_ARGB32);
+    GlobalFree(dib);
+    *picture = target.convertToFormat(QImage::Format_ARGB32);
     return TRUE;
 }
 
@@ -236,7 +242,7 @@ BOOL CMainFrame::MakeToolboxButtonImage(
         case 3: {
             QImage picture;
             CString why;
-            if (!ReadToolboxBitmap(CString(r.imagePath.c_str()), &picture, &why)) {
+            if (!ReadToolboxBitmap(CString(r.imagePath.c_str()), size, &picture, &why)) {
                 // Told, and the strip's first cell stands in.
                 CString message;
                 message.Format("The button picture %s %s.", r.imagePath.c_str(), why.GetString());
@@ -244,7 +250,7 @@ BOOL CMainFrame::MakeToolboxButtonImage(
                 *image = LoadStripImage(ToolboxStripId());
                 return !image->isNull();
             }
-            *image = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            *image = picture;
             return TRUE;
         }
         case 4:

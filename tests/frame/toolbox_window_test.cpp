@@ -220,7 +220,7 @@ TEST_F(ToolboxWindowTest, ABrokenBitmapFileIsRefusedWithAMessage)
     }
     CString why;
     QImage picture;
-    EXPECT_FALSE(ReadToolboxBitmap(broken.toUtf8().constData(), &picture, &why));
+    EXPECT_FALSE(ReadToolboxBitmap(broken.toUtf8().constData(), QSize(24, 23), &picture, &why));
     EXPECT_STREQ(why.GetString(), "is not a bitmap file");
 
     WriteProfileInt("Hot Toolboxes", "Number", 1);
@@ -243,8 +243,9 @@ TEST_F(ToolboxWindowTest, ABrokenBitmapFileIsRefusedWithAMessage)
     good.fill(Qt::red);
     const QString goodPath = dir.path() + "/good.bmp";
     ASSERT_TRUE(good.save(goodPath, "BMP"));
-    EXPECT_TRUE(ReadToolboxBitmap(goodPath.toUtf8().constData(), &picture, &why));
-    EXPECT_EQ(picture.size(), QSize(8, 8));
+    EXPECT_TRUE(ReadToolboxBitmap(goodPath.toUtf8().constData(), QSize(24, 23), &picture, &why));
+    EXPECT_EQ(picture.size(), QSize(24, 23));
+    EXPECT_EQ(picture.pixelColor(12, 11), QColor(Qt::red)) << "scaled to the button";
 }
 
 // An executable button starts its program itself, with no shell to read its
