@@ -617,6 +617,12 @@ PROPERTY_PICTOGRAMS = {
                              fill=(48 * i, 48 * i, 48 * i)) for i in range(4)],
     10761: lambda c: (c.rect(1, 2, 4, 12, BLUE), c.rect(6, 4, 9, 10, BLUE),
                       c.rect(11, 2, 14, 12, BLUE)),
+    # The selection's colour buttons: the stripe under each picture shows the
+    # selection's colour (the bar paints it).
+    11067: lambda c: (c.line(2, 9, 13, 1, INK), c.line(3, 9, 14, 1, INK)),
+    10914: lambda c: (c.poly([(3, 5), (8, 1), (13, 5), (8, 9)], INK), c.line(13, 5, 13, 9, INK)),
+    10918: lambda c: (c.rect(2, 4, 9, 10, INK), c.poly([(2, 4), (5, 1), (12, 1), (9, 4)], INK),
+                      c.line(12, 1, 12, 7, INK), c.line(12, 7, 9, 10, INK)),
     11215: lambda c: (c.rect(1, 1, 14, 13, SHADOW), c.rect(4, 4, 11, 10, INK, fill=GOLD)),
 }
 PICTOGRAMS.update({k: v for k, v in PROPERTY_PICTOGRAMS.items() if k not in PICTOGRAMS})
@@ -670,6 +676,8 @@ LINE_COLOUR = [10540]
 # The Smartmouse bar's snap modes.
 SMARTMOUSE = [15426, 15427, 15438, 15425, 15429, 15433, 15431, 15432, 15428, 15439, 15440, 15441,
               15442, 15443, 15444, 15445, 10071, 10315, 10212, 15437]
+
+TOOLBOX_CELLS = list(range(1, 17))
 
 LARGE, SMALL = (24, 23), (16, 15)
 
@@ -728,6 +736,11 @@ def strips():
                                    (4272, 4273, LINE_COLOUR)):
         out[large] = (commands, LARGE, False)
         out[small] = (commands, SMALL, False)
+    # The user's toolboxes: cells their buttons pick by number, in the four
+    # button kinds.
+    for sid, size, mono in ((5303, LARGE, False), (5311, LARGE, True), (5054, SMALL, False),
+                            (5307, SMALL, True)):
+        out[sid] = (TOOLBOX_CELLS, size, mono)
     popups = popup_commands()
     for large, small, title in PROPERTY_KINDS:
         out[large] = (popups[title], LARGE, False)

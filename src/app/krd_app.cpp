@@ -139,6 +139,7 @@ void CKrdApp::InitSettings(const QString& programDirectory)
     NumberOptionPages();
     LoadSettings();
     LoadSmartMouseList();
+    LoadSmartLineStyles();
 }
 
 void CKrdApp::SetConfigurationPaths(const QString& directory)

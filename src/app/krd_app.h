@@ -110,6 +110,17 @@ public:
     void LoadSettings();
     void LoadSmartMouseList();
     void SaveSmartMouseList() const;
+    // The smart-line styles -12 to 9 (smart_line_styles.cpp): each from its
+    // profile section "Smartline%4d" (the built-in record where the section
+    // has no "type"), and the smart-line drawings of "Smartline Drawing";
+    // written back at exit.
+    void LoadSmartLineStyles();
+    void SaveSmartLineStyles() const;
+    // The built-in record of a style number.
+    static LineStyleRecord GetDefaultSmartLineStyle(int number);
+    // The record of that number replaced; nothing happens for a number that
+    // has none.
+    void SetCustomLineStyle(const LineStyleRecord& record, int number);
     // Writes the groups whose bits are set (0x100 dimension modes, 0x1 and 0x8
     // cursor, 0x2 grid, 0x10 select mode, 0x200 drawing options, 0x20 colours
     // and fills, 0x40 folders, 0x400 text list, 0x800 keyword list).

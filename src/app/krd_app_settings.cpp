@@ -601,6 +601,7 @@ void CKrdApp::SaveExitSettings()
     WriteInt(kDefaultFont, "PitchAndFamily", defaultFont.lfPitchAndFamily);
     WriteInt("Unit of Measurement", "Unit", GetUnitCode());
     WriteInt("What New Dlg", "IsCheck", whatNewCheck);
+    SaveSmartLineStyles();
     SaveSmartMouseList();
     xGridSpaceFixed = std::max(xGridSpaceFixed, 0.5);
     yGridSpaceFixed = std::max(yGridSpaceFixed, 0.5);

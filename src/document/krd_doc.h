@@ -935,6 +935,16 @@ public:
     // journal, so that the command's undo step brings them back.
     void EraseReplacedEntities(BYTE mask);
     const std::vector<int>& GetChangedEntityIDs() const { return m_changedEntities; }
+    // The running command's journal set aside while a change made outside
+    // any command's run records its own undo step (direct_change_step.h),
+    // and given back afterwards.
+    std::vector<int> SetJournalAside()
+    {
+        std::vector<int> kept;
+        kept.swap(m_changedEntities);
+        return kept;
+    }
+    void PutJournalBack(std::vector<int> kept) { m_changedEntities = std::move(kept); }
 
     // Undo steps (krd_doc_undo.cpp). The history keeps the newest 100 steps;
     // what only the oldest step still kept is deleted when it falls off.

@@ -364,8 +364,10 @@ void CMainFrame::OnClose()
         // The window's settings are one rewrite of the profile, not one a key.
         ProfileWriteBatch settings;
         SaveBarState("General");
-        if (!m_embedded)
+        if (!m_embedded) {
             WriteSettings();
+            SaveToolboxes();
+        }
         WriteProfileInt("Ruler", "Division", GetAppContext().rulerDivision);
     }
     CMDIFrameWnd::OnClose();

@@ -12,8 +12,11 @@
 #include "context/frame_context.h"
 #include "frame/auto_save.h"
 #include "frame/bars/button_tables.h"
+#include "frame/bars/colour_palette_bar.h"
 #include "frame/bars/coordinate_bar.h"
+#include "frame/bars/hot_tool_bar.h"
 #include "frame/bars/palette_bar.h"
+#include "frame/bars/swatch_bar.h"
 #include "frame/bars/symbol_bar.h"
 #include "frame/colour_table.h"
 #include "platform/accel_template.h"
@@ -30,6 +33,8 @@ class CEntity;
 class CKrdDoc;
 class CTextFormatBar;
 class CViewBase;
+class QImage;
+class QSize;
 class QProgressBar;
 struct AvailabilityInputs;
 
@@ -124,12 +129,21 @@ public:
     CToolPaletteBar* GetToolPalette(int button);
     // The property bar (its kind: 1 while nothing is selected) and the
     // Smartmouse Priority List bar.
-    CPaletteBar& GetPropertyBar() { return m_propertyBar; }
+    CPropertyBar& GetPropertyBar() { return m_propertyBar; }
     int GetPropertyBarKind() const { return m_propertyBarKind; }
     CSmartmouseBar& GetSmartmouseBar() { return m_smartmouseBar; }
     // The colour palettes by their ids (4268 Fill Color, 4270 3-D Object
     // Color, 4272 Line Color); null for another id or before they are made.
-    CPaletteBar* GetColourPalette(UINT id);
+    CColorPaletteBar* GetColourPalette(UINT id);
+    // A colour palette's pick of the current line colour (wParam the cell;
+    // with a selection its outlines take the colour, one undo step) and of
+    // the current fill colour (with a selection the entities are filled with
+    // it, one undo step; without one it becomes the fill of new closed
+    // objects, solid).
+    static constexpr UINT kLineColourPickMessage = WM_USER + 9384;
+    static constexpr UINT kFillColourPickMessage = WM_USER + 9385;
+    LRESULT OnLineColorPick(WPARAM cell, LPARAM unused);
+    LRESULT OnFillColorPick(WPARAM cell, LPARAM unused);
     // The symbol library's bar (null before it is made).
     CSymbolBar* GetSymbolBar() { return m_symbolBar.get(); }
     // Enables or disables the Command bar and the Fill Color palette where
@@ -161,6 +175,12 @@ public:
     // A drawing's selection changed (posted as kSelectionKindMessage): the
     // property bar's kind and the Property menu follow what is selected.
     static constexpr UINT kSelectionKindMessage = WM_USER + 9522;
+    // The rows of the line-type and line-width lists of other bars (wParam
+    // the row): for new lines, and for the selection.
+    static constexpr UINT kStyleListPickMessage = WM_USER + 9387;
+    static constexpr UINT kWidthListPickMessage = WM_USER + 9397;
+    static constexpr UINT kStyleListSelectionMessage = WM_USER + 9390;
+    static constexpr UINT kWidthListSelectionMessage = WM_USER + 9518;
     void PostSelectionCount(int count, CKrdDoc* document) override;
     LRESULT OnSelectionKindChanged(WPARAM count, LPARAM document);
     // The kind (0: none applies) and the Property menu's pop-up of menu 4368
@@ -184,6 +204,40 @@ public:
     // The screen rectangle left for drawing windows: the MDI client area as
     // the bars lie now.
     void GetWorkspaceRect(RECT* out) const;
+
+    // --- The user's toolboxes (main_frame_toolboxes.cpp) -------------------
+    static constexpr int kToolboxSlots = 40;
+    static constexpr UINT kAddToolboxCommandMessage = WM_USER + 9371;
+    // The toolbox of a slot (0 to 39), null for an empty slot.
+    CKdHotToolBar* GetToolbox(int slot) const;
+    int GetToolboxCount() const { return m_toolboxCount; }
+    // Reads and makes every toolbox of the profile ("Hot Toolboxes"
+    // "Number", one "Hot Tool<n>" section each), or of the defaults file
+    // when the profile has none: at most 48 buttons (a negative count is 1),
+    // texts cut to their lengths, '*' paths from the program's folder.
+    BOOL LoadHotToolboxes(CWnd* parent, int toolTips);
+    BOOL LoadHotToolboxDefaults(CWnd* parent, int toolTips);
+    BOOL CreateHotToolbox(int slot, CWnd* parent, int toolTips);
+    BOOL RebuildToolbox(int slot);
+    LRESULT AddToolboxCommand(WPARAM command, LPARAM slot);
+    void DeleteToolbox(int slot);
+    // A button's picture: the command's own, or for a file or program
+    // button its record's (the toolbox strip's cell, its text, a bitmap file
+    // read with bounds, refused with a message and cell 0 instead).
+    BOOL MakeToolboxButtonImage(
+        UINT command, int slot, int button, QImage* image, int* cell, const CString* text);
+    void MarkCommandInToolboxes(int command);
+    void PressToolboxButton(WORD command) override { MarkCommandInToolboxes(command); }
+    // With flag bit 2, while a tool is locked: the first visible toolbox
+    // with a locked button lets it go (TRUE).
+    BOOL EndLockedToolboxTool(int flags);
+    void ReleasePressedToolboxButton(int flags) override { EndLockedToolboxTool(flags); }
+    void SetToolLock(int locked) { m_toolLocked = locked; }
+    int IsToolLocked() const { return m_toolLocked; }
+    BOOL IsHotToolBarSticky() const override { return m_toolLocked != 0; }
+    // Every toolbox written to the profile (close, and before they are made
+    // again), numbered from 1; nothing before they were first read.
+    void SaveToolboxes() const;
 
     // --- Command pictures (bars/button_tables.h) ---------------------------
     BOOL GetCommandImage(UINT command, CBitmap* bitmap, int* row, int* cell) const
@@ -268,6 +322,13 @@ public:
     BOOL IsCommandDisabled(UINT id) const;
     AvailabilityInputs GetAvailabilityInputs(WORD source) const;
     void SetCommandInputMode(WORD source) override { m_commandSource = source; }
+    // The source of the command being handled, read once: cleared.
+    WORD TakeCommandSource()
+    {
+        const WORD source = m_commandSource;
+        m_commandSource = 0;
+        return source;
+    }
     int GetFileCommandSource() const override { return m_fileCommandSource; }
     WORD GetFileCommandId() const override { return m_fileCommandId; }
     // The start-up steps mark the end of start-up; the drawing-state lists
@@ -420,6 +481,19 @@ protected:
     // the Command bar's eighth button, or hides when shown.
     void OnFillColor();
     void OnLineColor();
+    // The selection's colour palettes (10914 Fill Color, 11067 Line Color,
+    // 10918 Color): the palette floats beside the property bar's button for
+    // the command (else by the selection), the first selected entity's colour
+    // chosen in it.
+    void OnEntityFillColor();
+    void OnUpdateEntityFillColor(CCmdUI* ui);
+    void OnEntityLineColor();
+    void OnObjectColor();
+    void OnLineStyle();
+    void OnLineWidth();
+    void OnUpdateLineStyle(CCmdUI* ui);
+    BOOL OnLineStyleItem(UINT id);
+    void OnUpdateLineStyleItem(CCmdUI* ui);
 
 private:
     // Hands the window's moves to OnMove (main_frame_ribbons.cpp).
@@ -440,8 +514,62 @@ private:
     // and hidden (main_frame_palettes.cpp).
     bool CreateSymbolLibrary();
     bool CreateColourPalettes();
-    // Shows or hides a colour palette from its command.
-    void ToggleColourPalette(UINT id, const char* title);
+    // Shows or hides a colour palette from its command: the palette's mode,
+    // its title (when given), its own buttons' commands, the colour chosen in
+    // it (none when `preselect` is false), where it floats.
+    struct ColourPaletteCall {
+        UINT palette;
+        int mode;
+        const char* title;
+        std::vector<UINT> commands;
+        bool preselect;
+        COLORREF colour;
+        UINT anchor; // the property bar's button it floats by; 0: the Command bar's
+    };
+    void ToggleColourPalette(const ColourPaletteCall& call);
+    // Where a selection's palette pops up: by the property bar's button for
+    // `command`, else by the selection's top right corner, else beside the
+    // Command bar's colour button.
+    CPoint SelectionPalettePoint(UINT command);
+    // The Line Type or Line Width menu (main_frame_line_styles.cpp) at a
+    // screen point, the current style checked (the first selected entity's,
+    // else the application's); for an open line the menu without "No Line".
+    void PopupLineMenu(bool width, CPoint at);
+    // Line Style (10092) and Line Width (11078) pop it up beside the Command
+    // bar's ninth and eighth buttons; where that is hidden, as below.
+    void PopupLineMenuAtCommandBar(bool width);
+    // Where a drawing's own Line Style and Line Width pop up: by the property
+    // bar's button for the command, else at the drawing cursor, else by the
+    // frame's top left corner.
+    CPoint AttributePopupPoint(UINT command);
+    LRESULT OnAttributePopup(WPARAM command, LPARAM unused);
+    // The menus' items (11093 No Line, 5208 Solid, 11094-11102 smart lines,
+    // 11103-11110 dash lines, 11111-11115 widths): with a selection each
+    // selected entity is restyled (one undo step), else the style of new
+    // entities is set.
+    void SetCurrentLineStyle(UINT id, double unit);
+    // The rows of the line-type and line-width lists of other bars (wParam
+    // the row), for the style of new lines or for the selection (each one
+    // undo step; a smart line given a width becomes a plain line that keeps
+    // its colour and fill).
+    LRESULT OnLineListPick(UINT message, WPARAM row);
+    void StyleListRowOnSelection(CKrdDoc& document, int row);
+    void WidthListRowOnSelection(CKrdDoc& document, int row);
+    void RestyleSelection(CKrdDoc& document, UINT id);
+    // The toolboxes' commands: 10631-10670 show or hide one, 3304-3343 close
+    // one (its window goes), 10088 writes them and makes them all again.
+    BOOL OnToolboxToggle(UINT id);
+    void OnUpdateToolboxToggle(CCmdUI* ui);
+    BOOL OnToolboxClose(UINT id);
+    void OnReloadToolboxes();
+    // A toolbox button's file command, keystroke macro, program or
+    // executable (its record's file): started from the toolbox and run.
+    LRESULT OnToolboxButton(UINT message, WPARAM button, LPARAM lParam);
+    BOOL LoadToolboxesFrom(CWnd* parent, int toolTips, const CString* defaults);
+    void FillToolboxImages(int slot);
+    // The frame's own messages of the bars (main_frame_palettes.cpp); FALSE
+    // for a message that is not theirs.
+    BOOL HandleBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Shows a palette floating beside the Command bar's button.
     void FloatBesideCommandButton(CPaletteBar* palette, int button);
     // Esc in the palette hides it when it floats and gives the keyboard to
@@ -483,14 +611,19 @@ private:
     CCoordinateBar m_coordinateBar;
     CPaletteBar m_commandBar;
     std::array<CToolPaletteBar, 4> m_toolPalettes; // Viewing, Lines, 2-D Shapes, 3-D Objects
-    CPaletteBar m_propertyBar;
+    CPropertyBar m_propertyBar;
     int m_propertyBarKind = 0;
     CMenu m_propertyMenus; // menu 4368, the Property menu's source
+    CMenu m_lineMenu; // the Line Type or Line Width menu last popped up
+    std::array<std::unique_ptr<CKdHotToolBar>, kToolboxSlots> m_toolboxes;
+    int m_toolboxCount = 0;
+    BOOL m_toolboxesLoaded = FALSE; // read from the profile once at least
+    int m_toolLocked = 0;
     CSmartmouseBar m_smartmouseBar;
     BOOL m_floatingBarsHidden = FALSE;
     BOOL m_commandToolShown = TRUE; // the Command bar before HideFloatingBars
-    BOOL m_colorToolShown = FALSE;  // the Fill Color palette before it
-    std::array<CPaletteBar, 3> m_colourPalettes; // Fill Color, 3-D Object Color, Line Color
+    BOOL m_colorToolShown = FALSE; // the Fill Color palette before it
+    std::array<CColorPaletteBar, 3> m_colourPalettes; // Fill Color, 3-D Object Color, Line Color
     std::unique_ptr<CSymbolBar> m_symbolBar;
     BOOL m_coordinateBarCreated = FALSE;
     int m_layerComboState = 0;
@@ -529,6 +662,11 @@ private:
     BOOL m_showStatusBar = TRUE;
     int m_showCoordBar = -1;
 };
+
+// A toolbox's bitmap file scaled to a button image of `size`: a .BMP file
+// the BMP reader takes (its headers checked against the file's bytes) of at
+// most 4 MB and 4096 pixels a side; FALSE with the reason otherwise.
+BOOL ReadToolboxBitmap(const CString& path, QSize size, QImage* picture, CString* why);
 
 // The program's main frame, or null before it is made and after it goes.
 CMainFrame* GetMainFrame();

@@ -1,22 +1,23 @@
 // The frame's bars: the coordinate bar (made, shown, switched between its
 // Cartesian and polar forms, its layer list) and the Coordinate Bar toggle.
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "frame/bars/bar_support.h"
 #include "frame/main_frame.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 
-#include <QDockWidget>
-#include <QEvent>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
-#include <QToolBar>
 #include <QMdiArea>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QToolBar>
 #include <QWidget>
 
 #include <vector>
@@ -103,8 +104,8 @@ void CMainFrame::TogglePolarCoordinates()
 
 void CMainFrame::FocusCoordinateBar()
 {
-    CKdEdit* field = HasCoordinateBar() ? m_coordinateBar.GetField(CCoordinateBar::kFieldX)
-                                        : nullptr;
+    CKdEdit* field
+        = HasCoordinateBar() ? m_coordinateBar.GetField(CCoordinateBar::kFieldX) : nullptr;
     if (!field)
         return;
     field->SetFocus();
@@ -155,8 +156,41 @@ void CMainFrame::EnterLayerCombo()
     m_layerComboState = kLayerComboEntered;
 }
 
+namespace {
+
+constexpr WORD kFromProgram = 4;
+constexpr WORD kProgramCommandStarted = 10369;
+constexpr WORD kResumeProgram = 10361;
+
+// A bar command that a running macro-language program gave: the program
+// hears that its command started, and resumes once the command is done.
+class ProgramCommandHandshake {
+public:
+    explicit ProgramCommandHandshake(CMainFrame& frame)
+        : m_frame(frame)
+        , m_fromProgram(frame.TakeCommandSource() == kFromProgram)
+    {
+        if (m_fromProgram)
+            GetAppContext().PostToMacroRunWindow(kProgramCommandStarted);
+    }
+    ~ProgramCommandHandshake()
+    {
+        if (m_fromProgram)
+            m_frame.PostCommand(kResumeProgram, 0);
+    }
+    ProgramCommandHandshake(const ProgramCommandHandshake&) = delete;
+    ProgramCommandHandshake& operator=(const ProgramCommandHandshake&) = delete;
+
+private:
+    CMainFrame& m_frame;
+    bool m_fromProgram;
+};
+
+} // namespace
+
 void CMainFrame::OnToggleCoordinateBar()
 {
+    const ProgramCommandHandshake handshake(*this);
     const bool show = !IsCoordinateBarVisible();
     m_showCoordBar = show ? 1 : 0;
     if (show)
@@ -557,6 +591,7 @@ BOOL CMainFrame::IsSmartmouseBarVisible() const
 
 BOOL CMainFrame::OnToggleStandardBar(UINT)
 {
+    const ProgramCommandHandshake handshake(*this);
     if (!m_standardBar.GetSafeHwnd())
         return TRUE;
     ShowControlBar(&m_standardBar, !m_standardBar.IsWindowVisible(), FALSE);
@@ -570,6 +605,7 @@ void CMainFrame::OnUpdateStandardBar(CCmdUI* ui)
 
 BOOL CMainFrame::OnToggleStatusBar(UINT)
 {
+    const ProgramCommandHandshake handshake(*this);
     if (!m_statusBar.GetSafeHwnd())
         return TRUE;
     m_showStatusBar = m_statusBar.IsWindowVisible() ? FALSE : TRUE;

@@ -61,8 +61,8 @@ const CommandMap* CMainFrame::GetCommandMap() const
             E::CommandWithResult(kViewingBar, kObjectsBar, &CMainFrame::OnTogglePalette),
             E::UpdateRange(kViewingBar, kObjectsBar, &CMainFrame::OnUpdatePalette),
             E::Update(kCoordinateBar, &CMainFrame::OnUpdateCoordinateBar),
-            E::CommandWithResult(kStandardBarCheck, kStandardBarCheck,
-                &CMainFrame::OnToggleStandardBar),
+            E::CommandWithResult(
+                kStandardBarCheck, kStandardBarCheck, &CMainFrame::OnToggleStandardBar),
             E::CommandWithResult(kStandardBar, kStandardBar, &CMainFrame::OnToggleStandardBar),
             E::Update(kStandardBarCheck, &CMainFrame::OnUpdateStandardBar),
             E::Update(kStandardBar, &CMainFrame::OnUpdateStandardBar),
@@ -78,6 +78,22 @@ const CommandMap* CMainFrame::GetCommandMap() const
             E::Update(kSymbolLibrary, &CMainFrame::OnUpdateOwnBar),
             E::Command(kFillColor, &CMainFrame::OnFillColor),
             E::Command(kLineColor, &CMainFrame::OnLineColor),
+            E::Command(10914, &CMainFrame::OnEntityFillColor),
+            E::Update(10914, &CMainFrame::OnUpdateEntityFillColor),
+            E::Command(11067, &CMainFrame::OnEntityLineColor),
+            E::Command(10918, &CMainFrame::OnObjectColor),
+            E::Command(10092, &CMainFrame::OnLineStyle),
+            E::Update(10092, &CMainFrame::OnUpdateLineStyle),
+            E::Command(11078, &CMainFrame::OnLineWidth),
+            E::Update(11078, &CMainFrame::OnUpdateLineStyle),
+            E::CommandWithResult(5208, 5208, &CMainFrame::OnLineStyleItem),
+            E::CommandWithResult(11093, 11115, &CMainFrame::OnLineStyleItem),
+            E::UpdateRange(11092, 11115, &CMainFrame::OnUpdateLineStyleItem),
+            E::Update(5208, &CMainFrame::OnUpdateLineStyleItem),
+            E::CommandWithResult(10631, 10670, &CMainFrame::OnToolboxToggle),
+            E::UpdateRange(10631, 10670, &CMainFrame::OnUpdateToolboxToggle),
+            E::CommandWithResult(3304, 3343, &CMainFrame::OnToolboxClose),
+            E::Command(10088, &CMainFrame::OnReloadToolboxes),
         });
     return &map;
 }

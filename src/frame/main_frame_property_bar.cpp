@@ -209,6 +209,26 @@ BOOL CMainFrame::SetPropertyBarKind(int kind)
         || !m_propertyBar.SetButtons(buttons.data(), int(buttons.size())))
         return FALSE;
     LoadSingleBarState("test");
+    // The selection's colours on the kind's colour buttons.
+    const auto index = [this](UINT command) { return m_propertyBar.CommandToIndex(command); };
+    switch (kind) {
+    case 2:
+        m_propertyBar.SetSwatchButtons(index(11067), -1);
+        break;
+    case 3:
+    case 9:
+        m_propertyBar.SetSwatchButtons(index(11067), index(10914));
+        break;
+    case 4:
+        m_propertyBar.SetSwatchButtons(-1, index(10918));
+        break;
+    case 6:
+        m_propertyBar.SetSwatchButtons(-1, index(10914));
+        break;
+    default:
+        m_propertyBar.SetSwatchButtons(-1, -1);
+        break;
+    }
     // A floating bar's frame takes the bar's title as its caption.
     m_propertyBar.SetWindowText(LoadStringOr(k.title, k.titleText));
     m_propertyBarKind = kind;

@@ -166,7 +166,8 @@ private:
     // check alone, touching the action only where they differ.
     void Apply(Button& button);
     void ApplyState(const Button& button);
-    void Pressed(int index);
+    // A click on the button: its command to the frame (a bar may do otherwise).
+    virtual void Pressed(int index);
     // The bar's sizes given to a button's widget.
     void Size(const Button& button);
     // With CBRS_FLYBY the frame shows the prompt of the button pointed at.

@@ -119,8 +119,7 @@ TEST_P(CommandPictures, FindStripRowAndCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, CommandPictures,
-    ::testing::Values(
-        PictureCase { "LineHeadsRowTwo", 10025, 1, 1, TRUE, 2, 0, 4522 },
+    ::testing::Values(PictureCase { "LineHeadsRowTwo", 10025, 1, 1, TRUE, 2, 0, 4522 },
         PictureCase { "ImageListFirstSet", 10129, 1, 1, TRUE, 18, 55, 5304 },
         PictureCase { "ImageListSecondSet", 10429, 1, 1, TRUE, 18, 0, 5314 },
         PictureCase { "TwiceListedTakesFirst", 10125, 1, 1, TRUE, 18, 5, 5314 },
@@ -250,8 +249,8 @@ protected:
     // A palette bar of five buttons in the frame.
     void MakePalette(CPaletteBar& bar)
     {
-        ASSERT_TRUE(bar.CreateEx(
-            frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, 4262));
+        ASSERT_TRUE(
+            bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT {}, 4262));
         const UINT ids[] = { 10025, 10211, 10018, 10026, 10028 };
         ASSERT_TRUE(bar.SetButtons(ids, 5));
         ASSERT_TRUE(bar.LoadBarBitmap());
@@ -312,8 +311,8 @@ std::vector<std::vector<int>> RowsOnScreen(CToolBar& bar)
 
 // Rows one under the other, each from the bar's left, every button of the
 // large set's size, a row as high as a button with a pixel or two of edge.
-void ExpectRowsLaidOut(CToolBar& bar, const std::vector<std::vector<int>>& expected,
-    const char* where)
+void ExpectRowsLaidOut(
+    CToolBar& bar, const std::vector<std::vector<int>>& expected, const char* where)
 {
     ASSERT_EQ(RowsOnScreen(bar), expected) << where;
     CRect previous;
@@ -358,7 +357,8 @@ TEST_F(FrameBars, WrappedButtonsLieInRowsDockedAndFloating)
     ExpectRowsLaidOut(bar, { { 0, 1, 2, 3, 4 } }, "five a row");
     frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
     ProcessPending();
-    ASSERT_EQ(RowsOnScreen(bar), (std::vector<std::vector<int>> { { 0 }, { 1 }, { 2 }, { 3 }, { 4 } }));
+    ASSERT_EQ(
+        RowsOnScreen(bar), (std::vector<std::vector<int>> { { 0 }, { 1 }, { 2 }, { 3 }, { 4 } }));
 }
 
 TEST_F(FrameBars, TheSmartmouseBarShowsFourRowsOfFive)
@@ -547,7 +547,6 @@ QDockWidget* DockOf(CControlBar* bar)
     return nullptr;
 }
 
-
 TEST(ClampWindowToScreen, StepsBackInsideTheMarginAndNeverBelowZero)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -590,8 +589,8 @@ TEST_F(FrameBars, APaletteBesideACommandBarAtTheScreensEdgeStaysOnTheScreen)
     for (UINT toggle : { 10528u, 10091u }) {
         frame->SendMessage(WM_COMMAND, toggle);
         ProcessPending();
-        CPaletteBar* palette
-            = toggle == 10528 ? frame->GetToolPalette(2) : frame->GetColourPalette(4268);
+        CPaletteBar* palette = toggle == 10528 ? static_cast<CPaletteBar*>(frame->GetToolPalette(2))
+                                               : frame->GetColourPalette(4268);
         ASSERT_TRUE(palette->IsWindowVisible()) << toggle;
         const QRect floating = DockOf(palette)->frameGeometry();
         EXPECT_LE(floating.right() + 1 + 20, screen.width()) << toggle;
@@ -692,9 +691,16 @@ TEST_P(ColourPalettes, FloatHiddenWithTheirTitleButtonsAndStripInEitherSet)
     EXPECT_EQ(DockOf(bar)->pos(), QPoint(100, 150));
     EXPECT_TRUE(bar->GetBarStyle() & CBRS_GRIPPER);
     EXPECT_TRUE(bar->GetBarStyle() & CBRS_SIZE_FIXED);
-    ASSERT_EQ(bar->GetCount(), int(c.buttons.size()));
-    for (int i = 0; i < bar->GetCount(); ++i)
-        EXPECT_EQ(bar->GetItemID(i), c.buttons[std::size_t(i)]) << "button " << i;
+    // The colour grid and its separator strip stand first, each a row.
+    ASSERT_EQ(bar->GetCount(), int(c.buttons.size()) + 2);
+    EXPECT_EQ(bar->GetItemID(0), UINT(ID_SEPARATOR));
+    EXPECT_EQ(bar->GetItemID(1), UINT(ID_SEPARATOR));
+    EXPECT_TRUE(bar->GetButtonStyle(0) & TBBS_WRAPPED);
+    EXPECT_TRUE(bar->GetButtonStyle(1) & TBBS_WRAPPED);
+    ASSERT_TRUE(bar->GetDlgItem(3586));
+    EXPECT_EQ(bar->GetDlgItem(3586)->GetWidget()->size(), QSize(120, 120));
+    for (int i = 2; i < bar->GetCount(); ++i)
+        EXPECT_EQ(bar->GetItemID(i), c.buttons[std::size_t(i - 2)]) << "button " << i;
     const int cells = std::max(1, int(c.buttons.size()));
     ASSERT_TRUE(bar->GetBitmap());
     EXPECT_EQ(bar->GetBitmap()->size(), QSize(cells * 24, 23));
@@ -707,6 +713,9 @@ TEST_P(ColourPalettes, FloatHiddenWithTheirTitleButtonsAndStripInEitherSet)
     ASSERT_TRUE(small);
     EXPECT_EQ(smallSize, QSize(cells * 16, 15));
     EXPECT_EQ(bar->GetImageSize(), CSize(16, 15));
+    // The small set's grid, in its own cell size.
+    ASSERT_TRUE(bar->GetDlgItem(3586));
+    EXPECT_EQ(bar->GetDlgItem(3586)->GetWidget()->size(), QSize(96, 96));
     ASSERT_TRUE(bar->LoadBarBitmap());
     EXPECT_EQ(bar->GetImageSize(), CSize(24, 23));
 }

@@ -24,6 +24,8 @@ struct Slots {
 };
 constexpr Slots kSlots[] = {
     { 1091, 1091, "the format bar's drop-down button, which the view answers" },
+    { 3304, 3343, "the close boxes of the user's toolboxes" },
+    { 10631, 10670, "the user's toolboxes, shown and hidden by number" },
     { 4368, 4368, "the titles of the view's context menu" },
     { 7017, 7017, "the property bar's drop-down button, which the view answers" },
     { 11500, 12499, "the program and symbol items of the user's own menus" },

@@ -285,9 +285,13 @@ constexpr UINT kUnseenInATest[] = {
     // The whole drawing is selected: its order stays as it is.
     10617, // To Front
     10619, // Forward One
-    // The lines have the current colour already.
+    // The lines have the current colour already, and no fill to take away.
     10407, // Change Color
     10410, // Change Outline Color
+    10044, // Color Apply to Selection
+    10522, // No Fill
+    // The line style of the next objects: nothing drawn shows it.
+    10537, // No Line
     // Two straight lines give them nothing to do: nothing to break, to
     // convert to lines, to explode or to order for a cutter, no point picked
     // on a line to add or remove, and no text.

@@ -454,7 +454,7 @@ TEST_F(PropertyBarSelection, EveryKindShowsItsWaitingCommandsDisabled)
         ASSERT_TRUE((frame->*c.build)());
         waiting += ExpectWaitingCommandsDisabled();
     }
-    EXPECT_GT(waiting, 10); // Crop Picture, Group Objects, Line Width, ...
+    EXPECT_GT(waiting, 5); // Crop Picture, Group Objects, ...
 }
 
 // --- Every bar's buttons and the bars' menu in a drawing --------------------------------
@@ -756,7 +756,8 @@ TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
     EXPECT_FALSE(frame->GetSmartmouseBar().IsFloating());
     EXPECT_EQ(list, (std::vector<int> { 15426, 15438 }));
     EXPECT_EQ(doc->GetSnapMode(CKrdDoc::SnapCommandToIndex(15426)), 1);
-    EXPECT_EQ(RightClickMenu(standard, "Smart&mouse")[4], (ShownItem { "Smart&mouse", true, true }));
+    EXPECT_EQ(
+        RightClickMenu(standard, "Smart&mouse")[4], (ShownItem { "Smart&mouse", true, true }));
     EXPECT_FALSE(doc->GetSmartMouse());
     EXPECT_FALSE(frame->GetSmartmouseBar().IsWindowVisible());
     EXPECT_TRUE(list.empty());

@@ -4,6 +4,7 @@
 #include "commands/dispatch/command_map.h"
 
 #include "commands/dispatch/availability_rules.h"
+#include "commands/dispatch/colour_commands.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/digitizer_tracing.h"
 #include "commands/dispatch/immediate_rows.h"
@@ -15,6 +16,7 @@
 #include "commands/exec/exec_clipboard.h"
 #include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
+#include "context/attribute_popup.h"
 #include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
@@ -79,6 +81,15 @@ template <void (CKrdDoc::*fn)()> BOOL Call(CKrdDoc& document, UINT, void*)
 
 BOOL DoNothing(CKrdDoc&, UINT, void*)
 {
+    return TRUE;
+}
+
+// Line Style and Line Width pop up the main window's Line Type and Line Width
+// menus by their button.
+BOOL OnAttributePopup(CKrdDoc&, UINT id, void*)
+{
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+        main->SendMessage(kAttributePopupMessage, WPARAM(id), 0);
     return TRUE;
 }
 
@@ -567,20 +578,20 @@ constexpr DocCommandRow kRows[] = {
         "OnLeaveLayerCombo"), // Esc in the layer combo box
 
     // Colour and fill commands.
-    Refused(10044, "OnApplyColor", kWaitsForColours), // Color Apply to Selection
-    Refused(10023, "OnCustomColor", kWaitsForColours), // Custom Color...
-    Refused(10036, "OnCustomEntityColor", kWaitsForColours), // Custom Color...
-    Refused(10538, "OnCustomBrushColor", kWaitsForColours), // Custom Color...
-    Refused(10539, "OnCustomFillColor", kWaitsForColours), // Custom Color...
-    Refused(10540, "OnCustomPenColor", kWaitsForColours), // Custom Color...
+    Handler(10044, &OnColourCommand, "OnApplyColor"), // Color Apply to Selection
+    Handler(10023, &OnColourCommand, "OnCustomColor"), // Custom Color...
+    Handler(10036, &OnColourCommand, "OnCustomEntityColor"), // Custom Color...
+    Handler(10538, &OnColourCommand, "OnCustomBrushColor"), // Custom Color...
+    Handler(10539, &OnColourCommand, "OnCustomFillColor"), // Custom Color...
+    Handler(10540, &OnColourCommand, "OnCustomPenColor"), // Custom Color...
     RefusedResult(
         10230, 10293, "OnPaletteColor", kWaitsForColours), // Select color: the palette cells
-    Refused(10522, "OnNoFillButton", kWaitsForColours), // No Fill
-    Refused(10523, "OnSolidFillButton", kWaitsForColours), // Solid Fill
-    Refused(10525, "OnPatternFillButton", kWaitsForColours), // Pattern Fill
-    Refused(10537, "OnNoLine", kWaitsForColours), // No Line
-    Refused(10916, "OnNoFill", kWaitsForColours), // No Fill
-    Refused(10917, "OnSolidFill", kWaitsForColours), // Solid Fill
+    Handler(10522, &OnColourCommand, "OnNoFillButton"), // No Fill
+    Handler(10523, &OnColourCommand, "OnSolidFillButton"), // Solid Fill
+    Handler(10525, &OnColourCommand, "OnPatternFillButton"), // Pattern Fill
+    Handler(10537, &OnColourCommand, "OnNoLine"), // No Line
+    Handler(10916, &OnColourCommand, "OnNoFill"), // No Fill
+    Handler(10917, &OnColourCommand, "OnSolidFill"), // Solid Fill
     Handler(15436, &DoNothing, "OnFillEffects"), // Fill Effects: does nothing
 
     // Clipboard, picture insertion and image export.
@@ -664,8 +675,8 @@ constexpr DocCommandRow kRows[] = {
     Refused(10968, "OnMirrorList", kWaitsForOptionLists), // Mirror
     Refused(11212, "OnMirrorList", kWaitsForOptionLists), // Mirror
     Refused(10995, "OnSweepList", kWaitsForOptionLists), // Sweep
-    Refused(10406, "OnLineStyle", kWaitsForOptionLists), // Line Style
-    Refused(10189, "OnLineWidth", kWaitsForOptionLists), // Line Width
+    Handler(10406, &OnAttributePopup, "OnLineStyle"), // Line Style
+    Handler(10189, &OnAttributePopup, "OnLineWidth"), // Line Width
     Refused(10532, "OnArrowEnd", kWaitsForOptionLists), // Add Arrow End
 
     // The further command handlers of the document: starters, and handlers that wait for their
