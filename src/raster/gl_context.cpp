@@ -50,6 +50,20 @@ struct CGLContext::Target {
 
     bool IsValid() const { return bottom != nullptr && width > 0 && height > 0; }
     BYTE* Row(int j) const { return bottom + up * j; }
+    // Pixels first to last of a row in one colour.
+    void Fill(BYTE* row, int first, int last, BYTE r, BYTE g, BYTE b) const
+    {
+        if (first > last)
+            return;
+        if (!bgr24) {
+            auto* p = reinterpret_cast<std::uint32_t*>(row);
+            std::fill(p + first, p + last + 1,
+                0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b);
+            return;
+        }
+        for (int i = first; i <= last; ++i)
+            Put(row, i, r, g, b);
+    }
     void Put(BYTE* row, int i, BYTE r, BYTE g, BYTE b) const
     {
         if (bgr24) {
@@ -240,11 +254,8 @@ void CGLContext::Clear()
     const Target target = TargetOf();
     if (!target.IsValid())
         return;
-    for (int j = 0; j < target.height; ++j) {
-        BYTE* row = target.Row(j);
-        for (int i = 0; i < target.width; ++i)
-            target.Put(row, i, m_clear[0], m_clear[1], m_clear[2]);
-    }
+    for (int j = 0; j < target.height; ++j)
+        target.Fill(target.Row(j), 0, target.width - 1, m_clear[0], m_clear[1], m_clear[2]);
 }
 
 void CGLContext::DrawTriangleFan(std::span<const GLVertex> vertices)
@@ -291,6 +302,17 @@ void CGLContext::DrawTriangle(
     const GLVertex* v[3] = { &a, &b, &c };
     if (denom < 0.0)
         std::swap(v[1], v[2]);
+    // Each edge's function along a row: alpha x + beta(y).
+    struct Edge {
+        double alpha, inverse, dx, x, y;
+    };
+    Edge edges[3];
+    for (int e = 0; e < 3; ++e) {
+        const GLVertex& p = *v[e];
+        const GLVertex& q = *v[(e + 1) % 3];
+        const double alpha = -(q.y - p.y);
+        edges[e] = { alpha, alpha != 0.0 ? 1.0 / alpha : 0.0, q.x - p.x, p.x, p.y };
+    }
     auto inside = [&](double x, double y) {
         for (int e = 0; e < 3; ++e) {
             const GLVertex& p = *v[e];
@@ -303,11 +325,11 @@ void CGLContext::DrawTriangle(
 
     const double sxScale = (m_right - m_left) / vw;
     const double syScale = (m_top - m_bottom) / vh;
-    auto sceneX
-        = [&](int i) { return m_left + (i + 0.5 - m_viewport[0]) * (m_right - m_left) / vw; };
-    auto sceneY
-        = [&](int j) { return m_bottom + (j + 0.5 - m_viewport[1]) * (m_top - m_bottom) / vh; };
-    auto windowX = [&](double x) { return (x - m_left) / sxScale + m_viewport[0]; };
+    const double xFrom = 0.5 - m_viewport[0];
+    auto sceneX = [&](int i) { return m_left + (i + xFrom) * sxScale; };
+    auto sceneY = [&](int j) { return m_bottom + (j + 0.5 - m_viewport[1]) * syScale; };
+    const double xInverse = 1.0 / sxScale;
+    auto windowX = [&](double x) { return (x - m_left) * xInverse + m_viewport[0]; };
     auto windowY = [&](double y) { return (y - m_bottom) / syScale + m_viewport[1]; };
 
     const int iMin = std::max(m_viewport[0], 0);
@@ -342,14 +364,12 @@ void CGLContext::DrawTriangle(
         double lo = -HUGE_VAL, hi = HUGE_VAL;
         bool empty = false;
         for (int e = 0; e < 3 && !empty; ++e) {
-            const GLVertex& p = *v[e];
-            const GLVertex& q = *v[(e + 1) % 3];
-            const double alpha = -(q.y - p.y);
-            const double beta = (q.x - p.x) * (sy - p.y) + (q.y - p.y) * p.x;
-            if (alpha > 0.0)
-                lo = std::max(lo, -beta / alpha);
-            else if (alpha < 0.0)
-                hi = std::min(hi, -beta / alpha);
+            const Edge& edge = edges[e];
+            const double beta = edge.dx * (sy - edge.y) - edge.alpha * edge.x;
+            if (edge.alpha > 0.0)
+                lo = std::max(lo, -beta * edge.inverse);
+            else if (edge.alpha < 0.0)
+                hi = std::min(hi, -beta * edge.inverse);
             else if (beta < 0.0)
                 empty = true;
         }
@@ -368,8 +388,7 @@ void CGLContext::DrawTriangle(
             continue;
         BYTE* row = target.Row(j);
         if (flat) {
-            for (int i = first; i <= last; ++i)
-                target.Put(row, i, fr, fg, fb);
+            target.Fill(row, first, last, fr, fg, fb);
             continue;
         }
         const double dy = sy - a.y;
@@ -394,6 +413,11 @@ void CGLContext::DrawTriangle(
         const double r0 = red.v0 + red.by * dy;
         const double g0 = green.v0 + green.by * dy;
         const double b0 = blue.v0 + blue.by * dy;
+        // A row of one colour (a gradient that runs up or down) is one fill.
+        if (red.bx == 0.0 && green.bx == 0.0 && blue.bx == 0.0) {
+            target.Fill(row, first, last, ToByte(r0), ToByte(g0), ToByte(b0));
+            continue;
+        }
         for (int i = first; i <= last; ++i) {
             const double dx = sceneX(i) - a.x;
             target.Put(row, i, ToByte(r0 + red.bx * dx), ToByte(g0 + green.bx * dx),

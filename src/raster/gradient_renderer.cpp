@@ -150,9 +150,10 @@ BOOL CGradientRenderer::OnInitScene()
     return 1;
 }
 
-GradientColours CGradientRenderer::BeginScene()
+GradientColours CGradientRenderer::BeginScene(bool clear)
 {
-    Clear();
+    if (clear)
+        Clear();
     if (ColorType() == 2) {
         const auto& textures = PresetTextures();
         const int preset = *m_pColorPreset;
@@ -165,7 +166,7 @@ GradientColours CGradientRenderer::BeginScene()
 
 BOOL CGradientRenderer::RenderScene()
 {
-    const GradientColours colours = BeginScene();
+    const GradientColours colours = BeginScene(false);
     const int style = *m_pShadingStyle;
     const GradientFanSlots fanSlots = GradientSlotValues(style, *m_pVariantType);
     const double l = m_rect.left, t = m_rect.top, r = m_rect.right, b = m_rect.bottom;
@@ -242,7 +243,7 @@ BOOL CAngleGradientRenderer::OnResize(int cx, int cy)
 
 BOOL CAngleGradientRenderer::RenderScene()
 {
-    const GradientColours colours = BeginScene();
+    const GradientColours colours = BeginScene(false);
     const double cx = (m_rect.left + m_rect.right) / 2.0;
     const double cy = (m_rect.top + m_rect.bottom) / 2.0;
     const double theta = *m_pAngle * kPi / 180.0;
@@ -325,7 +326,8 @@ BOOL CRadialGradientRenderer::OnResize(int cx, int cy)
 
 BOOL CRadialGradientRenderer::RenderScene()
 {
-    const GradientColours colours = BeginScene();
+    // The 65-sided polygon can leave a far corner's last pixels uncovered.
+    const GradientColours colours = BeginScene(true);
     const double width = m_rect.right - m_rect.left;
     const double height = m_rect.bottom - m_rect.top;
     const double cx = std::floor(width * m_fCenterX + m_rect.left + 0.5);

@@ -46,7 +46,10 @@ protected:
     BOOL RenderScene() override;
 
     // The start of every scene: clear, the preset texture, the colours.
-    GradientColours BeginScene();
+    // A scene that covers its whole rectangle leaves out the clearing: every
+    // pixel of it is drawn over, and what lies beyond the rectangle in a
+    // tile's section is copied outside the fill, where the clip masks it.
+    GradientColours BeginScene(bool clear);
     int ColorType() const { return *m_pColorType; }
 
     const COLORREF* m_pColor1;
