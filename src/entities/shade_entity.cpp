@@ -360,7 +360,7 @@ void CShadeEntity::DrawShaded(CDC* dc, CViewPort* view, int erase)
     CRect rect;
     GetScreenRect(&rect, view, 0);
     const bool drawn = !printing && !erase && !m_erased && !rendering
-        && HasImageOfSize(rect.Width(), rect.Height()) && DrawCachedImage(dc, view);
+        && HasImageOfSize(rect.Width() + 1, rect.Height() + 1) && DrawCachedImage(dc, view);
     if (!drawn) {
         const bool ready = document && renderer && renderer->renderEntity
             && (document->IsDepthBufferValid()

@@ -1,0 +1,233 @@
+// Shaded solids in a real drawing window, as a person draws them: View >
+// Create Shaded, Draw > 3-D Objects > Sphere by a press, a drag and a
+// release. The screen shows the sphere shaded (compared with its expected
+// picture in tests/data/shading), tilting it renders it again, a cancel
+// request before its image is back leaves the view without it, and the
+// printed page (poppler's pdftoppm) shows it shaded too. With View > Create
+// as Wireframe the sphere is its wireframe.
+#include "../support/drawing_window.h"
+#include "../support/expected_picture.h"
+#include "../support/file_dialog_answer.h"
+#include "../support/modal_answer.h"
+
+#include "entities/grid_entity.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
+
+constexpr WORD kCreateAsWireframe = 10864;
+constexpr WORD kCreateShaded = 10866;
+constexpr WORD kSphere = 10676;
+constexpr WORD kEsc = 10070;
+constexpr WORD kSelectAll = 10133;
+constexpr WORD kTiltUp = 10714;
+constexpr WORD kCancelRequest = 10401;
+constexpr WORD kRegenerateAllViews = 10350;
+constexpr WORD kPrint = 10017;
+
+const QPoint kFrom(340, 240);
+const QPoint kTo(460, 360);
+
+bool Paper(QRgb c)
+{
+    return qRed(c) > 250 && qGreen(c) > 250 && qBlue(c) > 250;
+}
+
+class ShadingWindow : public test_support::DrawingWindowTest {
+protected:
+    void DrawSphere()
+    {
+        Command(kSphere);
+        Drag(kFrom, kTo, 6);
+        Command(kEsc);
+        QApplication::processEvents();
+    }
+    // Where the sphere shows: the middle of its screen rectangle, and the
+    // radius of the disc within it (widget positions).
+    void Disc(QPoint* centre, int* radius) const
+    {
+        CRect rect;
+        Sphere()->GetScreenRect(&rect, view, 1);
+        CPoint middle((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        view->ClientToScreen(&middle);
+        *centre = widget->mapFromGlobal(QPoint(middle.x, middle.y));
+        // The rectangle has a margin of 2 pixels round the disc.
+        *radius = (std::min(rect.Width(), rect.Height()) - 4) / 2;
+    }
+    C3DGridEntity* Sphere() const
+    {
+        for (CEntity* entity : Entities())
+            if (auto* grid = dynamic_cast<C3DGridEntity*>(entity))
+                return grid;
+        return nullptr;
+    }
+    // The share of the pixels within `radius` of the centre that are not
+    // paper.
+    static double Covered(const QImage& picture, QPoint centre, int radius)
+    {
+        int inside = 0, covered = 0;
+        for (int y = -radius; y <= radius; ++y)
+            for (int x = -radius; x <= radius; ++x) {
+                if (x * x + y * y > radius * radius)
+                    continue;
+                ++inside;
+                covered += !Paper(picture.pixel(centre.x() + x, centre.y() + y));
+            }
+        return inside ? double(covered) / inside : 0.0;
+    }
+    static int Differences(const QImage& a, const QImage& b)
+    {
+        int n = 0;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    }
+    QImage Area(const QImage& shown) const { return shown.copy(QRect(260, 160, 280, 280)); }
+};
+
+// Shaded: the disc is filled, lit from the viewer (lighter in the middle
+// than near the rim), in the sphere's colour; tilted, it is rendered again
+// and still filled.
+TEST_F(ShadingWindow, ASphereCreatedShadedShowsShaded)
+{
+    Command(kCreateAsWireframe);
+    Command(kCreateShaded);
+    ASSERT_EQ(app->GetCurrentFillMode(), 1);
+    const QImage blank = Shown();
+    DrawSphere();
+    C3DGridEntity* sphere = Sphere();
+    ASSERT_TRUE(sphere);
+    ASSERT_EQ(sphere->GetFillKind(), 1);
+    const QImage shown = Shown();
+    EXPECT_TRUE(sphere->HasShadeBitmap());
+    QPoint centre;
+    int radius = 0;
+    Disc(&centre, &radius);
+    ASSERT_GT(radius, 30);
+    EXPECT_GT(Covered(shown, centre, radius - 3), 0.99);
+    const QRgb middle = shown.pixel(centre);
+    const QRgb nearRim = shown.pixel(centre + QPoint(0, radius - 5));
+    EXPECT_GT(qGray(middle), qGray(nearRim) + 20);
+    test_support::ExpectPicture(Area(shown), "shading/sphere_shaded");
+
+    Command(kSelectAll);
+    Command(kTiltUp);
+    const QImage tilted = Shown();
+    EXPECT_TRUE(sphere->HasShadeBitmap());
+    EXPECT_GT(Differences(Area(tilted), Area(shown)), 200) << "rendered again, turned";
+    EXPECT_GT(Covered(tilted, centre, radius - 3), 0.99);
+    EXPECT_GT(Differences(tilted, blank), 10000);
+}
+
+// As a wireframe the sphere is lines: most of the disc is paper.
+TEST_F(ShadingWindow, ASphereCreatedAsWireframeShowsItsLines)
+{
+    Command(kCreateAsWireframe);
+    ASSERT_EQ(app->GetCurrentFillMode(), 0);
+    DrawSphere();
+    ASSERT_TRUE(Sphere());
+    EXPECT_EQ(Sphere()->GetFillKind(), 0);
+    QPoint centre;
+    int radius = 0;
+    Disc(&centre, &radius);
+    ASSERT_GT(radius, 30);
+    const double covered = Covered(Shown(), centre, radius - 3);
+    EXPECT_GT(covered, 0.02);
+    EXPECT_LT(covered, 0.5);
+}
+
+// A cancel request that comes before the image is back: no image, no part
+// of one on the screen, nothing left running; a later redraw renders it.
+TEST_F(ShadingWindow, CancelBeforeTheImageIsBackLeavesTheViewWithoutIt)
+{
+    Command(kCreateAsWireframe);
+    Command(kCreateShaded);
+    DrawSphere();
+    ASSERT_TRUE(Sphere());
+    QPoint centre;
+    int radius = 0;
+    Disc(&centre, &radius);
+    ASSERT_GT(Covered(Shown(), centre, radius - 3), 0.99);
+    Command(kSelectAll);
+    // The tilt drops the picture; the paint it asks for starts the render,
+    // and the request stops it.
+    Command(kTiltUp);
+    Command(kCancelRequest);
+    const QImage cancelled = Shown();
+    EXPECT_EQ(RunningShadedRenders(), 0);
+    EXPECT_FALSE(Sphere()->HasShadeBitmap());
+    EXPECT_LT(Covered(cancelled, centre, radius - 10), 0.05) << "no half image";
+    EXPECT_FALSE(frame->GetCancelRequest());
+    Command(kRegenerateAllViews);
+    EXPECT_GT(Covered(Shown(), centre, radius - 10), 0.99);
+    EXPECT_TRUE(Sphere()->HasShadeBitmap());
+}
+
+bool Have(const char* tool)
+{
+    return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+// File > Print to a PDF file: the page shows the sphere filled and shaded.
+TEST_F(ShadingWindow, ThePrintedSphereIsShaded)
+{
+    if (!Have("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    Command(kCreateAsWireframe);
+    Command(kCreateShaded);
+    DrawSphere();
+    ASSERT_TRUE(Sphere());
+    Shown();
+    const QString path = dir.path() + "/sphere.pdf";
+    int shown = 0;
+    test_support::WhenModalShown(
+        "Tessaly Print Command", [](QWidget* w) { test_support::Press(w, "OK"); }, &shown);
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    test_support::WhenFileDialogShownType(QFileInfo(path).fileName());
+    Command(kPrint);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (QFile::exists(path) && doc->GetCurrentCommand() == 10000 && !app->IsPrinting())
+            break;
+    }
+    QDir::setCurrent(folder);
+    ASSERT_EQ(shown, 1);
+    ASSERT_TRUE(QFile::exists(path));
+    QProcess run;
+    run.start("pdftoppm", { "-r", "72", "-png", "-singlefile", path, dir.path() + "/page" });
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QImage page(dir.path() + "/page.png");
+    ASSERT_FALSE(page.isNull());
+    // The shaded grey of the sphere (the lines of a wireframe print black):
+    // many pixels, not all alike.
+    int grey = 0;
+    int lightest = 0, darkest = 255;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const int g = qGray(page.pixel(x, y));
+            if (g > 60 && g < 245) {
+                ++grey;
+                lightest = std::max(lightest, g);
+                darkest = std::min(darkest, g);
+            }
+        }
+    EXPECT_GT(grey, 2000) << "a filled disc, not lines";
+    EXPECT_GT(lightest - darkest, 40) << "shaded";
+}
+
+} // namespace
