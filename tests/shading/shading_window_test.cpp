@@ -11,14 +11,17 @@
 #include "../support/modal_answer.h"
 
 #include "entities/grid_entity.h"
+#include "platform/cmd_target.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cmath>
 
@@ -35,6 +38,11 @@ constexpr WORD kTiltUp = 10714;
 constexpr WORD kCancelRequest = 10401;
 constexpr WORD kRegenerateAllViews = 10350;
 constexpr WORD kPrint = 10017;
+constexpr WORD kWireframe = 10756;
+constexpr WORD kLighting = 10758;
+constexpr WORD kLightFront = 34005;
+constexpr WORD kLightLowerRight = 34009;
+constexpr WORD kLightLeft = 34004;
 
 const QPoint kFrom(340, 240);
 const QPoint kTo(460, 360);
@@ -85,6 +93,14 @@ protected:
                 covered += !Paper(picture.pixel(centre.x() + x, centre.y() + y));
             }
         return inside ? double(covered) / inside : 0.0;
+    }
+    // The check mark a menu item shows: 0, 1, or 2 for indeterminate.
+    int Checked(UINT id)
+    {
+        CTestCmdUI ui(id);
+        ui.m_nCheck = -1;
+        ui.DoUpdate(frame, FALSE);
+        return ui.m_nCheck;
     }
     static int Differences(const QImage& a, const QImage& b)
     {
@@ -173,6 +189,95 @@ TEST_F(ShadingWindow, CancelBeforeTheImageIsBackLeavesTheViewWithoutIt)
     Command(kRegenerateAllViews);
     EXPECT_GT(Covered(Shown(), centre, radius - 10), 0.99);
     EXPECT_TRUE(Sphere()->HasShadeBitmap());
+}
+
+// View > 3-D View > Wireframe shows the selected sphere as its lines and,
+// chosen again, shaded; its item is checked while it shows the wireframe.
+TEST_F(ShadingWindow, WireframeSwitchesTheSelectedSolid)
+{
+    Command(kCreateAsWireframe);
+    Command(kCreateShaded);
+    DrawSphere();
+    C3DGridEntity* sphere = Sphere();
+    ASSERT_TRUE(sphere);
+    QPoint centre;
+    int radius = 0;
+    Disc(&centre, &radius);
+    const QImage shaded = Shown();
+    Command(kSelectAll);
+    EXPECT_EQ(Checked(kWireframe), 0);
+    Command(kWireframe);
+    EXPECT_EQ(sphere->GetFillKind(), 0);
+    EXPECT_LT(Covered(Shown(), centre, radius - 3), 0.5);
+    EXPECT_EQ(Checked(kWireframe), 1);
+    Command(kWireframe);
+    EXPECT_EQ(sphere->GetFillKind(), 1);
+    Command(kEsc);
+    EXPECT_EQ(Differences(Shown(), shaded), 0);
+}
+
+// The light positions: the first is the light at the viewer (its item is
+// checked); another moves the light, the sphere is rendered again with its
+// lighter side towards it, and the file keeps it.
+TEST_F(ShadingWindow, ALightPositionRendersTheSolidLitFromThere)
+{
+    Command(kCreateAsWireframe);
+    Command(kCreateShaded);
+    DrawSphere();
+    C3DGridEntity* sphere = Sphere();
+    ASSERT_TRUE(sphere);
+    QPoint centre;
+    int radius = 0;
+    Disc(&centre, &radius);
+    Command(kSelectAll);
+    EXPECT_EQ(sphere->GetLightPosition(), 4);
+    EXPECT_EQ(Checked(kLightFront), 1);
+    EXPECT_EQ(Checked(kLightLowerRight), 0);
+    Command(kLightLowerRight);
+    EXPECT_EQ(sphere->GetLightPosition(), 8);
+    EXPECT_EQ(Checked(kLightLowerRight), 1);
+    Command(kEsc);
+    const QImage shown = Shown();
+    const QPoint lowerRight = centre + QPoint(radius / 2, radius / 2);
+    const QPoint upperLeft = centre - QPoint(radius / 2, radius / 2);
+    EXPECT_GT(qGray(shown.pixel(lowerRight)), qGray(shown.pixel(upperLeft)) + 20);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// Lighting drops the nine light positions at the cursor; "Left" lights the
+// sphere from the left.
+TEST_F(ShadingWindow, LightingOffersTheLightPositions)
+{
+    Command(kCreateAsWireframe);
+    Command(kCreateShaded);
+    DrawSphere();
+    C3DGridEntity* sphere = Sphere();
+    ASSERT_TRUE(sphere);
+    Command(kSelectAll);
+    QStringList offered;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAction* action : popup->actions())
+            offered << action->text();
+        for (QAction* action : popup->actions())
+            if (action->text() == "Left") {
+                test_support::UserClick(popup, popup->actionGeometry(action).center());
+                return;
+            }
+        popup->close();
+    });
+    timer->start();
+    Command(kLighting);
+    QApplication::processEvents();
+    EXPECT_EQ(offered.size(), 9);
+    EXPECT_EQ(sphere->GetLightPosition(), 1);
+    EXPECT_EQ(Checked(kLightLeft), 1);
 }
 
 bool Have(const char* tool)
