@@ -38,13 +38,6 @@ void PolygonScan::Build(const CPoint3D* points, int n, const double* attributes)
     }
 }
 
-double PolygonScan::LowerY(const Edge& e) const
-{
-    const CPoint3D& a = m_points[e.edge];
-    const CPoint3D& b = m_points[e.edge + 1];
-    return e.direction == 1 ? b.y : a.y;
-}
-
 void PolygonScan::Activate(int entry, int y)
 {
     const Edge& e = m_table[std::size_t(entry)];
@@ -59,6 +52,7 @@ void PolygonScan::Activate(int entry, int y)
     const double h = l.y - u.y;
     Active a;
     a.entry = entry;
+    a.lowerY = l.y;
     a.dx = (l.x - u.x) / h;
     a.dz = (l.z - u.z) / h;
     a.x = u.x + (l.x - u.x) * (y - u.y) / h;
@@ -91,16 +85,18 @@ void PolygonScan::Start(int y)
 
 void PolygonScan::Advance(int y)
 {
-    for (int k = int(m_active.size()) - 1; k >= 0; --k) {
-        Active& a = m_active[std::size_t(k)];
-        if (y >= LowerY(m_table[std::size_t(a.entry)])) {
-            m_active.erase(m_active.begin() + k);
+    // Finished edges go (the others keep their order), the rest step on.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < m_active.size(); ++k) {
+        Active a = m_active[k];
+        if (y >= a.lowerY)
             continue;
-        }
         a.x += a.dx;
         a.z += a.dz;
         a.i += a.di;
+        m_active[kept++] = a;
     }
+    m_active.resize(kept);
     // Selection from the back: the largest x among 0..i goes to i, the
     // first of equal ones staying the candidate.
     for (int i = int(m_active.size()) - 1; i >= 1; --i) {

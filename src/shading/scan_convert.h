@@ -33,11 +33,11 @@ private:
     };
     struct Active {
         int entry = 0; // position in the edge table
+        double lowerY = 0; // the y of the edge's lower end
         double x = 0, z = 0, dx = 0, dz = 0, i = 0, di = 0;
     };
     // Adds the edge at table position `entry` when it crosses y.
     void Activate(int entry, int y);
-    double LowerY(const Edge& e) const;
 
     const CPoint3D* m_points = nullptr;
     const double* m_attributes = nullptr;

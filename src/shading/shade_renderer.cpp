@@ -586,6 +586,13 @@ void CShadeRenderer::ShadePolygonFill(
         OutputPixel(m_face, terms.contrast, Clamp255(d), 1, m_ditherMode, x, y, pixel + 2,
             pixel + 1, pixel);
     };
+    // Without dither or jitter every pixel of the flat polygon gets the same
+    // colour: worked out once.
+    const bool plain = m_ditherMode == 0 && terms.patternKind != 2;
+    BYTE plainRgb[3] = { 0, 0, 0 };
+    if (plain)
+        OutputPixel(m_face, terms.contrast, Clamp255(darkness), 1, 0, m_left, m_top, &plainRgb[0],
+            &plainRgb[1], &plainRgb[2]);
     for (int y = y0; y <= y1; ++y) {
         SwapErrorRows(y, y == y0);
         for (int k = 0; k + 1 < m_scan.Count(); k += 2) {
@@ -612,6 +619,16 @@ void CShadeRenderer::ShadePolygonFill(
             double d = (xa - x1) * dz + z1 - 0.1;
             double i = (xa - x1) * di + i1;
             const float* row = m_depth[std::size_t(y - m_depthTop)] - m_depthLeft;
+            if (plain) {
+                BYTE* pixel = m_image->Pixel(xa, y);
+                for (int x = xa; x <= xb; ++x, d += dz, pixel += 3)
+                    if (float(d) <= row[x]) {
+                        pixel[0] = plainRgb[2];
+                        pixel[1] = plainRgb[1];
+                        pixel[2] = plainRgb[0];
+                    }
+                continue;
+            }
             for (int x = xa; x <= xb; ++x, d += dz, i += di)
                 if (float(d) <= row[x])
                     output(x, y, Trunc(i));
