@@ -24,6 +24,7 @@ IMPLEMENT_SERIAL(CShadeEntity, CGroup, VERSIONABLE_SCHEMA | 5)
 namespace {
 
 const ShadeRenderer* g_renderer = nullptr;
+int g_renderNow = 0;
 
 // Stored objects of this schema and below carry no texture file name.
 constexpr int kNoTextureFileSchema = 1;
@@ -42,6 +43,21 @@ std::uint64_t RowBytes(int width)
 }
 
 } // namespace
+
+ShadeRenderNow::ShadeRenderNow()
+{
+    ++g_renderNow;
+}
+
+ShadeRenderNow::~ShadeRenderNow()
+{
+    --g_renderNow;
+}
+
+bool ShadeRenderNow::Active()
+{
+    return g_renderNow > 0;
+}
 
 const ShadeRenderer* SetShadeRenderer(const ShadeRenderer* renderer)
 {

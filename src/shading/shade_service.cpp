@@ -179,7 +179,7 @@ int RenderEntity(CDC* dc, CViewPort* view, CKrdDoc& document, int id, int erase,
     ShadeScene scene;
     if (!BuildShadeScene(*entity, view, scene))
         return 0;
-    if (clipped) {
+    if (clipped || ShadeRenderNow::Active()) {
         ShadeImage image;
         if (!RenderScene(scene, image, nullptr) || !KeepImage(*entity, image))
             return 0;

@@ -12,6 +12,7 @@
 
 #include "entities/grid_entity.h"
 #include "platform/cmd_target.h"
+#include "platform/dc.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -278,6 +279,47 @@ TEST_F(ShadingWindow, LightingOffersTheLightPositions)
     EXPECT_EQ(offered.size(), 9);
     EXPECT_EQ(sphere->GetLightPosition(), 1);
     EXPECT_EQ(Checked(kLightLeft), 1);
+}
+
+// A picture of the drawing made off the screen (as Copy Image makes it)
+// has the shaded sphere rendered in it even when no paint rendered it
+// before; the screen's own paint renders it on the worker.
+TEST_F(ShadingWindow, APictureMadeOffTheScreenRendersTheSolidAtOnce)
+{
+    Command(kCreateAsWireframe);
+    Command(kCreateShaded);
+    DrawSphere();
+    C3DGridEntity* sphere = Sphere();
+    ASSERT_TRUE(sphere);
+    Shown();
+    QPoint centre;
+    int radius = 0;
+    Disc(&centre, &radius);
+    CPoint client = ClientAt(centre);
+    auto picture = [&](bool now) {
+        sphere->FreeShadeBitmap();
+        CRect area;
+        view->GetClientRect(&area);
+        QImage image(area.Width(), area.Height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachImage(&image);
+        const double clip[4] = { 0, 0, double(area.Width()), double(area.Height()) };
+        if (now) {
+            ShadeRenderNow renderNow;
+            doc->DrawEntities(&dc, view, clip, 0, FALSE, 0);
+        } else {
+            doc->DrawEntities(&dc, view, clip, 0, FALSE, 0);
+        }
+        dc.DetachImage();
+        return image;
+    };
+    const QImage later = picture(false);
+    EXPECT_TRUE(Paper(later.pixel(client.x, client.y)));
+    CancelShadedRenders();
+    const QImage now = picture(true);
+    EXPECT_FALSE(Paper(now.pixel(client.x, client.y)));
+    EXPECT_GT(Covered(now, QPoint(client.x, client.y), radius - 3), 0.99);
 }
 
 bool Have(const char* tool)
