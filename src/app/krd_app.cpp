@@ -3,11 +3,13 @@
 #include "scripting/plexscript/script_run_window.h"
 
 #include "context/view_port.h"
+#include "document/material_table.h"
 #include "exchange/import/symbol_records.h"
 
 #include "platform/cstring_qt.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "shading/shade_service.h"
 #include "ui/dialogs/spell_check.h"
 
 #include <QDir>
@@ -124,6 +126,10 @@ CKrdApp::CKrdApp(const ScreenMetrics& screen)
     colorButtons = m_screen.colors >= 0 && m_screen.colors <= 2 ? 0 : 1;
     SetButtonMetrics();
     ClearTypeMask();
+    // Shaded 3-D objects are lit by the program's materials and drawn by its
+    // depth-buffer renderer.
+    LoadMaterialTable();
+    InstallShadingRenderer();
 }
 
 void CKrdApp::InitSettings(const QString& programDirectory)

@@ -68,7 +68,7 @@ constexpr NotInMenus kNotInMenus[] = {
     { 10053, 10053, "the buttons of the line-attribute dialog" },
     { 10061, 10062, "the buttons of the line-attribute dialog" },
     { 10591, 10596, "the pick buttons of the dimension style pages and ribbons" },
-    { 34001, 34009, "the light-position buttons of the Text Art dialog" },
+    { 34001, 34009, "the Lighting pop-up and the light-position buttons of the Text Art dialog" },
     { 10487, 10510, kHandles },
     { 10902, 10903, kHandles },
     { 10907, 10910, kHandles },

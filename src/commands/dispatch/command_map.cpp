@@ -61,7 +61,8 @@ constexpr const char* kWaitsForTransforms = "selection move, duplicate and trans
 constexpr const char* kWaitsForOptionLists = "drop-down option lists and attribute popups";
 constexpr const char* kWaitsForGrouping = "selection, grouping and item services";
 constexpr const char* kWaitsForUndoLists = "the undo and redo history windows";
-constexpr const char* kWaitsForShading = "the shading renderer (shaded 3-D objects)";
+constexpr const char* kWaitsForShadowDialog
+    = "the object shadow dialog (its template is not among the resources)";
 constexpr const char* kWaitsForOptionPages = "the pages of the Options sheet (dialogs)";
 constexpr const char* kWaitsForTextureDialog = "the texture dialog (its handler does nothing)";
 constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
@@ -225,14 +226,18 @@ constexpr DocCommandRow Update(UINT id, const char* rule, const char* waitsFor)
 {
     return Update(id, id, rule, waitsFor);
 }
-// An update entry whose rule is built.
-constexpr DocCommandRow UpdateWith(UINT id, DocRowHandler handler, const char* rule)
+// An update entry whose rule is built, for one id or a range.
+constexpr DocCommandRow UpdateWith(UINT first, UINT last, DocRowHandler handler, const char* rule)
 {
-    DocCommandRow row = Row(Form::UpdateRule, id, id, 0);
+    DocCommandRow row = Row(Form::UpdateRule, first, last, 0);
     row.kind = Kind::Update;
     row.handler = handler;
     row.handlerName = rule;
     return row;
+}
+constexpr DocCommandRow UpdateWith(UINT id, DocRowHandler handler, const char* rule)
+{
+    return UpdateWith(id, id, handler, rule);
 }
 // A snap command that acts at the current point or at the next click.
 constexpr DocCommandRow SnapCommand(UINT id)
@@ -787,9 +792,9 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10724, kOrdinary), // Depth 3
     StartRun(10725, kOrdinary), // Depth 5
     Handler(10726, &DoNothing, "no action"),
-    Refused(10756, "OnWireframe", kWaitsForShading), // Wireframe
-    Refused(10758, "OnLighting", kWaitsForShading), // Lighting
-    Refused(10759, "OnObjectShadow", kWaitsForShading), // Shadow
+    Handler(10756, &OnWireframe, "OnWireframe"), // Wireframe
+    Handler(10758, &OnLighting, "OnLighting"), // Lighting
+    Refused(10759, "OnObjectShadow", kWaitsForShadowDialog), // Shadow
     Handler(10791, &RunOnSelectedText, "text selection starter"), // Decrease size
     Handler(10792, &RunOnSelectedText, "text selection starter"), // Increase size
     SelectionRun(10795),
@@ -827,7 +832,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(11150, "own handler", kWaitsForPictureAdjust), // Crop Picture
     Refused(11184, "own handler", kWaitsForPictureAdjust), // Select Color
     StartRunPage(15434, kNested, 64438), // Material & Texture
-    RefusedResult(34001, 34009, "own handler", kWaitsForShading), // light positions
+    HandlerResult(34001, 34009, &OnLightPosition, "OnLightPosition"), // light positions
     Handler(57602, &OnClose, "OnClose"), // Close
 
     // Handled elsewhere: the document store's own file and symbol commands, and commands of later
@@ -1060,8 +1065,8 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10716, &OnUpdateDepthMenu, "outline or cookie cut selected"),
     UpdateWith(10718, &OnUpdateTilt, "3-D object selected"),
     UpdateWith(10719, &OnUpdateTilt, "3-D object selected"),
-    Update(10756, "own rule", kWaitsForFurtherRules),
-    Update(10758, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10756, &OnUpdateWireframe, "3-D object selected, checked as wireframe"),
+    UpdateWith(10758, &OnUpdateLighting, "3-D object or group selected"),
     Update(10759, "own rule", kWaitsForFurtherRules),
     Update(10878, "own rule", kWaitsForFurtherRules),
     Update(10879, "own rule", kWaitsForFurtherRules),
@@ -1075,7 +1080,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10999, &OnUpdateAlwaysEnabled, "always"),
     Update(11150, "own rule", kWaitsForFurtherRules),
     Update(11184, "own rule", kWaitsForFurtherRules),
-    Update(34001, 34009, "own rule", kWaitsForFurtherRules),
+    UpdateWith(34001, 34009, &OnUpdateLightPosition, "checked for the object's light"),
     Update(10439, "own rule", kWaitsForScripting),
 };
 

@@ -267,7 +267,7 @@ TEST_F(CommandMapTest, ProgramMenuItemsRunTheirProgramOrPassOnQuietly)
 
 // A command whose handler still waits shows greyed, whatever its own rule
 // says; a built one, and a waiting row a built one shadows, do not. The
-// light positions (with result) wait with their rule: greyed too.
+// light positions (with result) are built and always offered.
 TEST_F(CommandMapTest, WaitingCommandsShowGreyed)
 {
     struct Item {
@@ -275,8 +275,8 @@ TEST_F(CommandMapTest, WaitingCommandsShowGreyed)
         bool enabled;
     };
     for (const Item item : { Item { 10208, false }, Item { 10941, false }, Item { 10929, false },
-             Item { 34001, false }, Item { 34005, false }, Item { 34009, false },
-             Item { 10151, true }, Item { 10153, true }, Item { 11600, true } }) {
+             Item { 34001, true }, Item { 34005, true }, Item { 34009, true }, Item { 10151, true },
+             Item { 10153, true }, Item { 11600, true } }) {
         CTestCmdUI state(item.id);
         state.m_bEnabled = !item.enabled;
         state.DoUpdate(&doc, TRUE);
