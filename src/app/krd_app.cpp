@@ -82,38 +82,6 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
     return line;
 }
 
-CRect ClampToScreens(const CRect& rect, const std::vector<CRect>& screens)
-{
-    if (screens.empty())
-        return rect;
-    CRect normal = rect;
-    if (normal.right < normal.left)
-        std::swap(normal.left, normal.right);
-    if (normal.bottom < normal.top)
-        std::swap(normal.top, normal.bottom);
-    // The screen the rectangle overlaps most, else the first.
-    const CRect* best = &screens[0];
-    long long bestArea = 0;
-    for (const CRect& screen : screens) {
-        const long long w = std::min<long long>(normal.right, screen.right)
-            - std::max<long long>(normal.left, screen.left);
-        const long long h = std::min<long long>(normal.bottom, screen.bottom)
-            - std::max<long long>(normal.top, screen.top);
-        if (w > 0 && h > 0 && w * h > bestArea) {
-            bestArea = w * h;
-            best = &screen;
-        }
-    }
-    const CRect& screen = *best;
-    const long long width = std::min<long long>(
-        std::max<long long>(normal.right - (long long)normal.left, 1), screen.Width());
-    const long long height = std::min<long long>(
-        std::max<long long>(normal.bottom - (long long)normal.top, 1), screen.Height());
-    const long long left = std::clamp<long long>(normal.left, screen.left, screen.right - width);
-    const long long top = std::clamp<long long>(normal.top, screen.top, screen.bottom - height);
-    return CRect(int(left), int(top), int(left + width), int(top + height));
-}
-
 CKrdApp::CKrdApp(const ScreenMetrics& screen)
     : m_screen(screen)
 {

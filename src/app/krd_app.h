@@ -13,6 +13,7 @@
 #include "platform/printer_selection.h"
 #include "platform/types.h"
 #include "platform/win_app.h"
+#include "platform/window_pos_store.h"
 
 #include <QString>
 #include <QStringList>
@@ -71,10 +72,6 @@ struct WindowPlacement {
     bool minimized = false;
     bool maximized = true;
 };
-
-// Keeps `rect` on the screens: a rectangle that meets none of them is moved
-// onto the first, and one larger than its screen is cut to it.
-CRect ClampToScreens(const CRect& rect, const std::vector<CRect>& screens);
 
 // Cuts UTF-8 text to at most `maxBytes` bytes without splitting a character.
 CString CutUtf8(const CString& text, int maxBytes);

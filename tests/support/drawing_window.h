@@ -62,12 +62,13 @@ protected:
         app->m_pMainWnd = frame;
         frame->GetWidget()->resize(1000, 760);
         frame->ShowWindow(SW_SHOW);
-        QApplication::processEvents();
+        // Bars that take their buttons as the loop first runs grow then.
+        LetTheLoopRun();
         // The drawing area keeps its size whichever bars the profile shows:
         // the main window takes what its bars need on top of it.
         const QSize area = frame->GetMdiArea()->size();
         frame->GetWidget()->resize(frame->GetWidget()->size() + kDrawingArea - area);
-        QApplication::processEvents();
+        LetTheLoopRun();
         ASSERT_EQ(frame->GetMdiArea()->size(), kDrawingArea);
         frame->SetStartupFinished(TRUE);
         QApplication::processEvents();
