@@ -1021,7 +1021,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10309, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10333, &OnUpdateDisplayGrid, "grid shown"),
     UpdateWith(10346, &OnUpdateZoomRedo, "a Zoom Redo step"),
-    Update(10353, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10353, &OnUpdateAutoTile, "tiled automatically"),
     Update(10422, "own rule", kWaitsForFurtherRules),
     UpdateWith(10430, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10431, &OnUpdateAngleLock, "angle lock"),

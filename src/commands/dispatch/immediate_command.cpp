@@ -530,8 +530,10 @@ const ImmediateRow kImmediateRows[] = {
     { 10384, 10384, RunViewCommand, nullptr }, // Fit to All Windows
     { 10214, 10214, RunViewCommand, nullptr }, // repaint every drawing
     { 10477, 10478, nullptr, kZoom }, // Fit to Paper, Center Drawing
-    { 10353, 10353, nullptr, kZoom }, // Tessaly Tile
-    { 10048, 10049, nullptr, kZoom }, // Tessaly Tile Settings..., tiled views arranged
+    { 10353, 10353, RunViewCommand, nullptr }, // Tessaly Tile
+    { 10049, 10049, RunViewCommand, nullptr }, // tiled views arranged again
+    { 10027, 10027, RunViewCommand, nullptr }, // a drawing's windows to the front
+    { 10048, 10048, nullptr, "CDefaultViewsDlg" }, // Tessaly Tile Settings...
     { 10335, 10336, nullptr, kZoom }, // View Open..., View Save...
     { 10533, 10536, nullptr, kZoom }, // Left, Right, Top, Bottom Page
     { 10378, 10378, TogglePolarCoordinates, nullptr }, // Enable/Disable Polar Coordinate
