@@ -251,6 +251,10 @@ int CKrdView::RunViewCommand(WORD id, const CPoint3D* points, int count)
             m_document->SetAutoTile(autoTile);
         return 1;
     }
+    case 10335: // View Open...
+        return zoom.OpenViewFile();
+    case 10336: // View Save...
+        return zoom.SaveViewFile();
     case 10027: // the drawing's windows to the front
         zoom.BringViewsToFront();
         return 1;

@@ -81,6 +81,16 @@ public:
     void ActivateViewNumber(int number);
     int CloseViewNumber(int number);
 
+    // --- view files (krd_zoom_files.cpp) ---------------------------------
+    // View Open... and View Save...: the file the running command names
+    // (".B2D" added to a name without extension) or, without one, the file
+    // chosen in the file dialog, read or written as it is named. 1 when it
+    // was read or written; 0 when the dialog was cancelled, the named file
+    // is missing or the write failed (each says so itself), with the
+    // command-succeeded mark set.
+    int OpenViewFile();
+    int SaveViewFile();
+
     // --- angle and distance locks and display toggles (krd_zoom_locks.cpp) --
     // The fixed angle of the next point (lock-mode bit 2048) from the
     // running command's points: the direction of the line picked at the
