@@ -9,6 +9,8 @@
 // prompt_line.cpp and main_frame_messages.cpp.
 #pragma once
 
+#include <map>
+
 #include "context/frame_context.h"
 #include "frame/auto_save.h"
 #include "frame/bars/button_tables.h"
@@ -71,6 +73,10 @@ public:
     CViewPort* ApplyViewState(CKrdDoc& document, int section, const CViewState& state) override;
     void PlaceViewInTile(CViewPort& view, const CViewState& state) override;
     void ActivateViewWindow(CViewPort& view) override;
+    BOOL ShowAerialView(CKrdDoc& document) override;
+    void RefreshAerialView(CKrdDoc& document) override;
+    // The drawing's aerial window while it is open, else null.
+    class CAerialFrameWnd* GetAerialFrame(const CKrdDoc& document) const;
     // The data-exchange guard dialogs and ribbons hold while they move their
     // values (command ribbons are not read meanwhile).
     BOOL IsDialogInitialising() const override { return m_dataExchangeGuard; }
@@ -455,6 +461,8 @@ private:
     BOOL m_embedded = FALSE;
     BOOL m_appActive = TRUE;
     BOOL m_modal = FALSE;
+    // The aerial window of each drawing that has one open.
+    std::map<const CKrdDoc*, HWND> m_aerialFrames;
     BOOL m_dataExchangeGuard = FALSE;
     BOOL m_startupFinished = FALSE;
 
@@ -489,7 +497,7 @@ private:
     CSmartmouseBar m_smartmouseBar;
     BOOL m_floatingBarsHidden = FALSE;
     BOOL m_commandToolShown = TRUE; // the Command bar before HideFloatingBars
-    BOOL m_colorToolShown = FALSE;  // the Fill Color palette before it
+    BOOL m_colorToolShown = FALSE; // the Fill Color palette before it
     std::array<CPaletteBar, 3> m_colourPalettes; // Fill Color, 3-D Object Color, Line Color
     std::unique_ptr<CSymbolBar> m_symbolBar;
     BOOL m_coordinateBarCreated = FALSE;

@@ -63,7 +63,6 @@ constexpr const char* kWaitsForShading = "the shading renderer (shaded 3-D objec
 constexpr const char* kWaitsForOptionPages = "the pages of the Options sheet (dialogs)";
 constexpr const char* kWaitsForTextureDialog = "the texture dialog (its handler does nothing)";
 constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
-constexpr const char* kWaitsForAerial = "the aerial view";
 constexpr const char* kWaitsForImageMaps = "HTML image maps and hyperlinks (pictures)";
 constexpr const char* kWaitsForTools = "tool, program and window command handlers";
 constexpr const char* kWaitsForScripting = "scripting and automation";
@@ -801,7 +800,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10899, kNested), // Redo stack
     Refused(10904, "OnResetPicture", kWaitsForPictureAdjust), // Reset picture
     Refused(10920, "own handler", kWaitsForTools), // Wizard...
-    Refused(10929, "own handler", kWaitsForAerial), // Aerial View
+    Handler(10929, &OnShowAerialView, "OnShowAerialView"), // Aerial View
     WorkWaits(Handler(10954, &DoNothing, "no action"), kWaitsForTextureDialog), // Texture
     Handler(10955, &OnToggleSmartMouse, "OnToggleSmartMouse"), // Smartmouse
     Refused(10966, "own handler", kWaitsForImageMaps), // HTML image map
