@@ -29,6 +29,7 @@
 #include "exchange/import/kd_import.h"
 #include "document/krd_merge.h"
 #include "document/program_points.h"
+#include "document/zoxt_kerning.h"
 #include "entities/entity.h"
 #include "platform/messages.h"
 
@@ -502,7 +503,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10319, 10319, RunExecFillRow, nullptr },
     { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
-    { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
+    { 10458, 10458,
+        [](ImmediateCall& c) { return CZoxtKerning(&c.doc).Kern(c.points.data(), c.count); },
+        nullptr }, // Character Spacing
     { 10473, 10473, RunWeld, nullptr }, // Weld Two
     { 10671, 10671, RunWeld, nullptr }, // Weld Group
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
