@@ -8,6 +8,7 @@
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_mirror.h"
+#include "commands/exec/krd_cmd_exec.h"
 #include "commands/exec/exec_pulse_film.h"
 #include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_fills.h"
@@ -454,7 +455,16 @@ const ImmediateRow kImmediateRows[] = {
         nullptr },
     // Text.
     { 10623, 10623, RunExecToolsRow, nullptr }, // Text Alignment
-    { 10459, 10463, nullptr, kCmdExec }, // text art alignment and scaling
+    { 10459, 10461,
+        [](ImmediateCall& c) {
+            return CKrdCmdExec(&c.doc).AlignTextArt(c.id, c.points.data(), c.count);
+        },
+        nullptr }, // Text to Left, Right, Center
+    { 10462, 10463,
+        [](ImmediateCall& c) {
+            return CKrdCmdExec(&c.doc).ScaleTextArt(c.id, c.points, c.count, 0);
+        },
+        nullptr }, // Zoom text, Scale text
     { 10472, 10472, RunExecUndoRow, nullptr }, // Text Contour
     { 10113, 10113, SaveTextOnLines, nullptr }, // Text Arc
     { 10456, 10457, SaveTextOnLines, nullptr }, // Text Line-1, -2
