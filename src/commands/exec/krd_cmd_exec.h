@@ -247,6 +247,13 @@ public:
     // a point, a listed closed cutter or a shape under the stamp.
     int CookieCut(WORD command, const CPoint3D* points, int count);
     static int CanBeCookieCut(CEntity* entity);
+    // The outline of a cookie-cut group as one new closed polyline (type 1,
+    // the current attributes): its material less every cutter that overlaps
+    // it, a cutter wholly inside kept as a hole the outline reaches along a
+    // bridge; the largest piece when the cutters part the material. Its id,
+    // or 0 for anything but a cookie-cut group or when nothing is left. The
+    // group is not changed.
+    int BuildOutlineEntity(CEntity* group);
     int MakeCutterCopy(CEntity& cutter, const CPoint3D& offset);
     int CutOpenShape(CEntity& shape, const std::vector<CPoint3D>& cutter);
     CGroup* MakeCookieGroup(CEntity& shape, int cutterCopy);
