@@ -30,6 +30,7 @@
 #include "exchange/import/kd_import.h"
 #include "document/krd_merge.h"
 #include "document/program_points.h"
+#include "document/krd_weed.h"
 #include "document/zoxt_kerning.h"
 #include "entities/entity.h"
 #include "platform/messages.h"
@@ -521,7 +522,11 @@ const ImmediateRow kImmediateRows[] = {
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
     { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
     { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
-    { 10476, 10476, nullptr, "CKrdWeed" },
+    { 10476, 10476,
+        [](ImmediateCall& c) {
+            return CKrdWeed(&c.doc).Run(1, c.doc.GetWeedDistance() * c.doc.GetDrawingUnit());
+        },
+        nullptr }, // the weed border, left in the drawing
     { 10475, 10475, OptimizeCutterPath, nullptr },
     { 10320, 10320, [](ImmediateCall& c) { return CKrdMat(&c.doc).Run(); },
         nullptr }, // Material List

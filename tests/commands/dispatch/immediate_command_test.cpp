@@ -30,7 +30,7 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
         WORD id;
         const char* target;
     } cases[] = { { 10952, "CKrdCmdExec" }, { 10477, "CKrdZoom" }, { 10474, "CPageLayoutDlg" },
-        { 10476, "CKrdWeed" } };
+        { 10898, "the undo history window" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         app.failures.clear();
