@@ -155,6 +155,12 @@ public:
         (void)view, (void)state;
     }
     virtual void ActivateViewWindow(CViewPort& view) { (void)view; }
+    // The aerial window of a drawing (a free window whose view shows the
+    // whole drawing): brought forward, or made for the active drawing
+    // window; FALSE when there is none to make it for. Refitted after a
+    // command, when the drawing has one.
+    virtual BOOL ShowAerialView(CKrdDoc& document) { return (void)document, FALSE; }
+    virtual void RefreshAerialView(CKrdDoc& document) { (void)document; }
     // The drawing pass. While a redraw runs, the frame's redraw accelerator
     // table stands in for its own and the frame holds the focus; FALSE puts
     // back the table and the focus. A pass asked to clears the frame's

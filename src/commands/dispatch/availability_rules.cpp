@@ -348,6 +348,12 @@ BOOL OnUpdateZoomRedo(CKrdDoc& document, UINT, void* extra)
     return TRUE;
 }
 
+BOOL OnUpdateAutoTile(CKrdDoc& document, UINT, void* extra)
+{
+    Ui(extra).SetCheck(document.IsAutoTiled() ? 1 : 0);
+    return TRUE;
+}
+
 BOOL OnUpdateRunProgram(CKrdDoc&, UINT, void* extra)
 {
     const CAppContext& app = GetAppContext();

@@ -52,6 +52,8 @@ BOOL OnUpdateUndoRedo(CKrdDoc& document, UINT id, void* extra);
 // Zoom Redo: its last Zoom Previous can be undone.
 BOOL OnUpdateZoomPrevious(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateZoomRedo(CKrdDoc& document, UINT id, void* extra);
+// Tessaly Tile: checked while the drawing's views are tiled automatically.
+BOOL OnUpdateAutoTile(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateRunProgram(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateStopProgram(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdatePaste(CKrdDoc& document, UINT id, void* extra);

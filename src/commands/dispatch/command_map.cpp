@@ -66,7 +66,6 @@ constexpr const char* kWaitsForShadowDialog
 constexpr const char* kWaitsForOptionPages = "the pages of the Options sheet (dialogs)";
 constexpr const char* kWaitsForTextureDialog = "the texture dialog (its handler does nothing)";
 constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
-constexpr const char* kWaitsForAerial = "the aerial view";
 constexpr const char* kWaitsForImageMaps = "HTML image maps and hyperlinks (pictures)";
 constexpr const char* kWaitsForTools = "tool, program and window command handlers";
 constexpr const char* kWaitsForScripting = "scripting and automation";
@@ -821,7 +820,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10899, kNested), // Redo stack
     Refused(10904, "OnResetPicture", kWaitsForPictureAdjust), // Reset picture
     Refused(10920, "own handler", kWaitsForTools), // Wizard...
-    Refused(10929, "own handler", kWaitsForAerial), // Aerial View
+    Handler(10929, &OnShowAerialView, "OnShowAerialView"), // Aerial View
     WorkWaits(Handler(10954, &DoNothing, "no action"), kWaitsForTextureDialog), // Texture
     Handler(10955, &OnToggleSmartMouse, "OnToggleSmartMouse"), // Smartmouse
     Refused(10966, "own handler", kWaitsForImageMaps), // HTML image map
@@ -1045,7 +1044,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10309, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10333, &OnUpdateDisplayGrid, "grid shown"),
     UpdateWith(10346, &OnUpdateZoomRedo, "a Zoom Redo step"),
-    Update(10353, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10353, &OnUpdateAutoTile, "tiled automatically"),
     UpdateWith(10422, &OnUpdateSendDocument, "a mail tool"),
     UpdateWith(10430, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10431, &OnUpdateAngleLock, "angle lock"),

@@ -8,6 +8,7 @@
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_mirror.h"
+#include "commands/exec/krd_cmd_exec.h"
 #include "commands/exec/exec_pulse_film.h"
 #include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_fills.h"
@@ -30,6 +31,8 @@
 #include "exchange/import/kd_import.h"
 #include "document/krd_merge.h"
 #include "document/program_points.h"
+#include "document/krd_weed.h"
+#include "document/zoxt_kerning.h"
 #include "entities/entity.h"
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
@@ -503,7 +506,16 @@ const ImmediateRow kImmediateRows[] = {
         nullptr },
     // Text.
     { 10623, 10623, RunExecToolsRow, nullptr }, // Text Alignment
-    { 10459, 10463, nullptr, kCmdExec }, // text art alignment and scaling
+    { 10459, 10461,
+        [](ImmediateCall& c) {
+            return CKrdCmdExec(&c.doc).AlignTextArt(c.id, c.points.data(), c.count);
+        },
+        nullptr }, // Text to Left, Right, Center
+    { 10462, 10463,
+        [](ImmediateCall& c) {
+            return CKrdCmdExec(&c.doc).ScaleTextArt(c.id, c.points, c.count, 0);
+        },
+        nullptr }, // Zoom text, Scale text
     { 10472, 10472, RunExecUndoRow, nullptr }, // Text Contour
     { 10113, 10113, SaveTextOnLines, nullptr }, // Text Arc
     { 10456, 10457, SaveTextOnLines, nullptr }, // Text Line-1, -2
@@ -559,13 +571,19 @@ const ImmediateRow kImmediateRows[] = {
     { 10319, 10319, RunExecFillRow, nullptr },
     { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
-    { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
+    { 10458, 10458,
+        [](ImmediateCall& c) { return CZoxtKerning(&c.doc).Kern(c.points.data(), c.count); },
+        nullptr }, // Character Spacing
     { 10473, 10473, RunWeld, nullptr }, // Weld Two
     { 10671, 10671, RunWeld, nullptr }, // Weld Group
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
     { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
     { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
-    { 10476, 10476, nullptr, "CKrdWeed" },
+    { 10476, 10476,
+        [](ImmediateCall& c) {
+            return CKrdWeed(&c.doc).Run(1, c.doc.GetWeedDistance() * c.doc.GetDrawingUnit());
+        },
+        nullptr }, // the weed border, left in the drawing
     { 10475, 10475, OptimizeCutterPath, nullptr },
     { 10320, 10320, [](ImmediateCall& c) { return CKrdMat(&c.doc).Run(); },
         nullptr }, // Material List
@@ -587,9 +605,11 @@ const ImmediateRow kImmediateRows[] = {
     { 10384, 10384, RunViewCommand, nullptr }, // Fit to All Windows
     { 10214, 10214, RunViewCommand, nullptr }, // repaint every drawing
     { 10477, 10478, nullptr, kZoom }, // Fit to Paper, Center Drawing
-    { 10353, 10353, nullptr, kZoom }, // Tessaly Tile
-    { 10048, 10049, nullptr, kZoom }, // Tessaly Tile Settings..., tiled views arranged
-    { 10335, 10336, nullptr, kZoom }, // View Open..., View Save...
+    { 10353, 10353, RunViewCommand, nullptr }, // Tessaly Tile
+    { 10049, 10049, RunViewCommand, nullptr }, // tiled views arranged again
+    { 10027, 10027, RunViewCommand, nullptr }, // a drawing's windows to the front
+    { 10048, 10048, nullptr, "CDefaultViewsDlg" }, // Tessaly Tile Settings...
+    { 10335, 10336, RunViewCommand, nullptr }, // View Open..., View Save...
     { 10533, 10536, nullptr, kZoom }, // Left, Right, Top, Bottom Page
     { 10378, 10378, TogglePolarCoordinates, nullptr }, // Enable/Disable Polar Coordinate
     { 11218, 11218, ExplodeClipArt, nullptr }, // Explode
