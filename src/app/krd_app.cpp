@@ -1,5 +1,7 @@
 // The application object's construction and its window-free start-up steps.
 #include "app/krd_app.h"
+
+#include "app/line_style_table.h"
 #include "scripting/plexscript/script_run_window.h"
 
 #include "context/view_port.h"
@@ -139,6 +141,7 @@ void CKrdApp::InitSettings(const QString& programDirectory)
     NumberOptionPages();
     LoadSettings();
     LoadSmartMouseList();
+    lineStyles = ReadLineStyles(lineScale);
 }
 
 void CKrdApp::SetConfigurationPaths(const QString& directory)

@@ -6,6 +6,7 @@
 #include "ui/dialogs/calculator_dlg.h"
 #include "ui/dialogs/command_box_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
+#include "ui/dialogs/styles/more_line_sheet.h"
 #include "ui/dialogs/value_dlgs.h"
 
 int CKrdApp::RunPointEntryDialog(WORD command, TypedPoint& point)
@@ -27,6 +28,9 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
         return TRUE;
     case 10427: // Calculator
         OpenCalculator();
+        return TRUE;
+    case 11092: // More Line ...
+        RunMoreLineCommand(document);
         return TRUE;
     default:
         return FALSE;

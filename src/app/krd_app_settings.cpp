@@ -1,6 +1,8 @@
 // Loading the settings store from its three layers and writing it back.
 #include "app/krd_app.h"
 
+#include "app/line_style_table.h"
+
 #include "app/setting_text.h"
 #include "document/krd_doc.h"
 #include "platform/cstring_qt.h"
@@ -602,6 +604,7 @@ void CKrdApp::SaveExitSettings()
     WriteInt("Unit of Measurement", "Unit", GetUnitCode());
     WriteInt("What New Dlg", "IsCheck", whatNewCheck);
     SaveSmartMouseList();
+    WriteLineStyles(lineStyles);
     xGridSpaceFixed = std::max(xGridSpaceFixed, 0.5);
     yGridSpaceFixed = std::max(yGridSpaceFixed, 0.5);
     WriteProfileString(kGridOptions, "XGridSpaceFixed", FormatFixed(xGridSpaceFixed, 2));

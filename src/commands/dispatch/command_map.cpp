@@ -691,6 +691,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10157, kOrdinary),
     StartRun(10158, kOrdinary),
     Handler(10159, &RunDialogCommand, "OnTypedCommand"),
+    Handler(11092, &RunDialogCommand, "OnMoreLine"), // More Line ...
     Start(10161, kOrdinary), // Dimension Progressive
     Start(10162, kOrdinary), // Dimension Radius Progressive
     Start(10172, kOrdinary), // Dimension Arc
