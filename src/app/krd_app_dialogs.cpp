@@ -5,6 +5,7 @@
 
 #include "ui/dialogs/calculator_dlg.h"
 #include "ui/dialogs/command_box_dlg.h"
+#include "ui/dialogs/drop_list_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
 #include "ui/dialogs/styles/more_line_sheet.h"
 #include "ui/dialogs/value_dlgs.h"
@@ -29,6 +30,13 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
     case 10427: // Calculator
         OpenCalculator();
         return TRUE;
+    case 10941: // Mirror
+    case 10942:
+    case 10943:
+    case 10968:
+    case 11212:
+    case 10995: // Sweep
+        return OpenDropListCommand(document, command);
     case 11092: // More Line ...
         RunMoreLineCommand(document);
         return TRUE;

@@ -654,12 +654,12 @@ constexpr DocCommandRow kRows[] = {
 
     // Drop-down option lists and attribute popups.
     Refused(10931, "OnMirrorListHidden", kWaitsForOptionLists), // Mirror
-    Refused(10941, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10942, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10943, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10968, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(11212, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10995, "OnSweepList", kWaitsForOptionLists), // Sweep
+    Handler(10941, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10942, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10943, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10968, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(11212, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10995, &RunDialogCommand, "OnSweepList"), // Sweep
     Refused(10406, "OnLineStyle", kWaitsForOptionLists), // Line Style
     Refused(10189, "OnLineWidth", kWaitsForOptionLists), // Line Width
     Refused(10532, "OnArrowEnd", kWaitsForOptionLists), // Add Arrow End
