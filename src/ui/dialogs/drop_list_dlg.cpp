@@ -21,10 +21,11 @@ namespace {
 constexpr const char* kTemplate = "DROPLIST";
 constexpr int kListInset = 8;
 
-// The one pop-up of the documents and the document it belongs to.
+// The one pop-up of the documents and the document it belongs to. The
+// pop-up deletes itself with its window, so the slot keeps only the window.
 struct PopupSlot {
     const CKrdDoc* document = nullptr;
-    std::unique_ptr<CDropListDlg> popup;
+    HWND popup = nullptr;
 };
 PopupSlot& Slot()
 {
@@ -32,12 +33,12 @@ PopupSlot& Slot()
     return slot;
 }
 
-void RecordPopup(const CKrdDoc* document, std::unique_ptr<CDropListDlg> popup)
+void RecordPopup(const CKrdDoc* document, CDropListDlg* popup)
 {
     PopupSlot& slot = Slot();
-    if (slot.popup && slot.popup->GetSafeHwnd())
-        slot.popup->DestroyWindow();
-    slot.popup = std::move(popup);
+    if (CWnd* previous = CWnd::FromHandle(slot.popup))
+        previous->DestroyWindow();
+    slot.popup = popup ? popup->GetSafeHwnd() : nullptr;
     slot.document = document;
 }
 
@@ -163,35 +164,42 @@ void CDropListDlg::Hide()
     ShowWindow(SW_HIDE);
 }
 
+void CDropListDlg::PostNcDestroy()
+{
+    delete this;
+}
+
 CDropListDlg* GetDocumentPopup(const CKrdDoc* document)
 {
     const PopupSlot& slot = Slot();
-    return slot.document == document ? slot.popup.get() : nullptr;
+    return slot.document == document ? dynamic_cast<CDropListDlg*>(CWnd::FromHandle(slot.popup))
+                                     : nullptr;
 }
 
 BOOL OpenDropListCommand(CKrdDoc& document, WORD command)
 {
-    std::unique_ptr<CDropListDlg> popup;
+    CDropListDlg* popup = nullptr;
     switch (command) {
     case 10941:
     case 10942:
     case 10943:
     case 10968:
     case 11212:
-        popup = std::make_unique<CDropListDlg>(
+        popup = new CDropListDlg(
             std::vector<WORD> { 10932, 10936, 10935, 10939 }, 4, 4, 4357, 32, 32, 23, 24);
         break;
     case 10995:
-        popup = std::make_unique<CDropListDlg>(
-            std::vector<WORD> { 10996, 10997 }, 2, 2, 5383, 32, 32, 23, 24);
+        popup = new CDropListDlg(std::vector<WORD> { 10996, 10997 }, 2, 2, 5383, 32, 32, 23, 24);
         break;
     default:
         return FALSE;
     }
-    CDropListDlg* list = popup.get();
-    RecordPopup(&document, std::move(popup));
-    if (!list->CreateList())
+    CDropListDlg* list = popup;
+    if (!list->CreateList()) {
+        delete list;
         return TRUE;
+    }
+    RecordPopup(&document, list);
     // Near the mouse, kept on the screen.
     CRect own;
     list->GetWindowRect(&own);

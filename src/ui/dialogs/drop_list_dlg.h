@@ -34,6 +34,8 @@ protected:
     void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
     void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) override;
     void OnPaint() override;
+    // The pop-up is made with new and goes with its window.
+    void PostNcDestroy() override;
 
 private:
     void OnChoice();
@@ -51,7 +53,8 @@ private:
 };
 
 // The document's pop-up window (a drop-down list), null when none; making a
-// new one destroys the one before, whichever document it belonged to.
+// new one destroys the one before, whichever document it belonged to. The
+// pop-up deletes itself when its window is destroyed.
 CDropListDlg* GetDocumentPopup(const CKrdDoc* document);
 // Mirror (10941, 10942, 10943, 10968, 11212) and Sweep (10995): the list of
 // their variants, opened at the mouse. FALSE for another command.
