@@ -280,3 +280,39 @@ TEST_F(FillRibbonWindowTest, APointNumberPastTheBlockEditsTheLastPoint)
 }
 
 } // namespace
+
+namespace {
+
+// The 3-D effect angle is read from -98 to 98 (not only up to a right
+// angle): 95 is taken, 99 shows the range message and Enter waits.
+struct EffectAngleCase {
+    const char* typed;
+    bool taken;
+};
+
+class EffectAngles : public DialogAppTest,
+                     public ::testing::WithParamInterface<EffectAngleCase> { };
+
+TEST_P(EffectAngles, AreReadWithinTheirRange)
+{
+    app->SetEffectAngle(10.0);
+    Command(10483);
+    QApplication::processEvents();
+    auto* ribbon = dynamic_cast<C3DEffectRibbon*>(doc->GetCommandRibbon());
+    ASSERT_NE(ribbon, nullptr);
+    auto* control = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(C3DEffectRibbon::IDC_ANGLE));
+    auto* field = qobject_cast<QLineEdit*>(control->GetControlWidget());
+    ASSERT_NE(field, nullptr);
+    test_support::UserClickInto(field);
+    test_support::UserDragOverText(field);
+    test_support::UserType(field, GetParam().typed);
+    EXPECT_EQ(ribbon->ExchangeRibbon(TRUE), GetParam().taken ? TRUE : FALSE);
+    EXPECT_EQ(messages.requests().empty(), GetParam().taken);
+    EXPECT_DOUBLE_EQ(ribbon->m_angle, GetParam().taken ? std::stod(GetParam().typed) : 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Range, EffectAngles,
+    ::testing::Values(EffectAngleCase { "95", true }, EffectAngleCase { "-98", true },
+        EffectAngleCase { "99", false }));
+
+} // namespace

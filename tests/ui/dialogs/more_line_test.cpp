@@ -243,3 +243,47 @@ TEST_F(MoreLineTest, AChainRecordOpensTheSmartPageWithAllColoursOn)
 }
 
 } // namespace
+
+namespace {
+
+// With a selection the sheet starts from the first selected line's style and
+// the line takes the result.
+TEST_F(MoreLineTest, TheSelectedLineTakesTheDashChosen)
+{
+    Command(10025);
+    Click(QPoint(300, 300));
+    Click(QPoint(500, 300));
+    Key(Qt::Key_Return);
+    Command(10070);
+    QApplication::processEvents();
+    if (doc->CountSelected() == 0)
+        Click(QPoint(400, 300));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->CountSelected(), 1);
+    const std::vector<CEntity*> lines = Entities();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0]->GetLineType(), 0);
+    int active = -1;
+    int seen = 0;
+    WhenSheetShows(
+        [&](CMoreLineSheet& sheet) {
+            active = sheet.GetActiveIndex();
+            auto* list = dynamic_cast<CDialogControl*>(sheet.m_dashPage.GetDlgItem(3084));
+            ASSERT_NE(list, nullptr);
+            test_support::UserKeyInto(list->GetControlWidget(), Qt::Key_Down);
+            test_support::UserKeyInto(list->GetControlWidget(), Qt::Key_Down);
+            QApplication::processEvents();
+            Confirm(sheet.m_dashPage);
+        },
+        &seen);
+    DocumentCommand(kMoreLine);
+    ASSERT_EQ(seen, 1);
+    EXPECT_EQ(active, 1);
+    const std::vector<CEntity*> after = Entities();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0]->GetLineType(), -2);
+    // The current line style is not the selection's business.
+    EXPECT_EQ(app->GetLineType(), 0);
+}
+
+} // namespace
