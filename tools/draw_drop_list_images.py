@@ -4,7 +4,9 @@ resources/bitmaps: cells of 23 x 24 pixels side by side.
 
 4357: Mirror right, Flip right, Mirror up, Flip up (a shape and its mirror
 image beside or above it; the flips without the copy left behind);
-5383: the sweep shapes Pulse and Film.
+5383: the sweep shapes Pulse and Film;
+4359: the nine view directions of a 3-D object, in list order (down the
+columns of the three-by-three picker): a box seen from that side.
 Run this again after changing a drawing.
 """
 import os
@@ -74,8 +76,25 @@ def sweep_strip():
     return img
 
 
+def direction_strip():
+    img = strip(9)
+    for k in range(9):
+        row, col = k % 3, k // 3
+        x0 = k * CELL_W
+        cx, cy = x0 + 11, 12
+        # The front face, and the side the object is seen from.
+        img.frame(cx - 5, cy - 5, cx + 4, cy + 4, INK)
+        dx, dy = (col - 1) * 3, (row - 1) * 3
+        if dx or dy:
+            img.frame(cx - 5 + dx, cy - 5 + dy, cx + 4 + dx, cy + 4 + dy, BLUE)
+            for ax, ay in ((cx - 5, cy - 5), (cx + 4, cy - 5), (cx - 5, cy + 4), (cx + 4, cy + 4)):
+                img.line(ax, ay, ax + dx, ay + dy, BLUE)
+    return img
+
+
 def main():
     mirror_strip().png(os.path.join(OUT, "4357.png"))
+    direction_strip().png(os.path.join(OUT, "4359.png"))
     sweep_strip().png(os.path.join(OUT, "5383.png"))
 
 

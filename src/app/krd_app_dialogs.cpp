@@ -36,6 +36,7 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
     case 10968:
     case 11212:
     case 10995: // Sweep
+    case 10867: // Direction
         return OpenDropListCommand(document, command);
     case 11092: // More Line ...
         RunMoreLineCommand(document);

@@ -660,6 +660,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10968, &RunDialogCommand, "OnMirrorList"), // Mirror
     Handler(11212, &RunDialogCommand, "OnMirrorList"), // Mirror
     Handler(10995, &RunDialogCommand, "OnSweepList"), // Sweep
+    Handler(10867, &RunDialogCommand, "OnDirection"), // Direction
     Refused(10406, "OnLineStyle", kWaitsForOptionLists), // Line Style
     Refused(10189, "OnLineWidth", kWaitsForOptionLists), // Line Width
     Refused(10532, "OnArrowEnd", kWaitsForOptionLists), // Add Arrow End

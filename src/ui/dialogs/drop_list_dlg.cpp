@@ -9,6 +9,7 @@
 #include "platform/sys_colors.h"
 #include "platform/wnd.h"
 
+#include <QAbstractScrollArea>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -96,6 +97,11 @@ BOOL CDropListDlg::OnInitDialog()
     const int rows = (m_count + m_columns - 1) / m_columns;
     const int width = m_cellWidth * m_columns + 4;
     const int height = rows * m_cellHeight + 4;
+    // All the cells fit: the list never scrolls.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(list->GetControlWidget())) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     list->MoveWindow(kListInset, kListInset, width, height);
     CRect window;
     GetWindowRect(&window);
@@ -190,6 +196,16 @@ BOOL OpenDropListCommand(CKrdDoc& document, WORD command)
         break;
     case 10995:
         popup = new CDropListDlg(std::vector<WORD> { 10996, 10997 }, 2, 2, 5383, 32, 32, 23, 24);
+        break;
+    case 10867:
+        // The view direction new 3-D objects are tilted by: the picker's
+        // cell (row by row), where the list runs down its columns.
+        popup = new CDropListDlg({}, 9, 3, 4359, 32, 32, 23, 24, [](CDropListDlg& list) {
+            const int k = list.GetChoice();
+            if (k >= 0 && k < 9)
+                GetFrameContext().Set3DDirection((k % 3) * 3 + k / 3);
+            list.ShowWindow(SW_HIDE);
+        });
         break;
     default:
         return FALSE;

@@ -57,5 +57,6 @@ private:
 // pop-up deletes itself when its window is destroyed.
 CDropListDlg* GetDocumentPopup(const CKrdDoc* document);
 // Mirror (10941, 10942, 10943, 10968, 11212) and Sweep (10995): the list of
-// their variants, opened at the mouse. FALSE for another command.
+// their variants; Direction (10867): the nine view directions of new 3-D
+// objects. Opened at the mouse. FALSE for another command.
 BOOL OpenDropListCommand(CKrdDoc& document, WORD command);

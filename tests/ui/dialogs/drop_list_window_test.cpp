@@ -1,6 +1,7 @@
 // The drop-down option lists of Mirror and Sweep in a running program.
 #include "dialog_app_fixture.h"
 
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "platform/dialog_controls.h"
@@ -98,6 +99,32 @@ TEST_F(DropListWindowTest, ANewListTakesThePlaceOfTheOneBefore)
     EXPECT_EQ(CWnd::FromHandle(mirror), nullptr);
     ASSERT_NE(Cells(), nullptr);
     EXPECT_EQ(Cells()->count(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Direction offers the nine view directions of new 3-D objects in three
+// rows of three; a click sets the direction of the cell.
+TEST_F(DropListWindowTest, DirectionSetsTheViewDirectionOfTheCellClicked)
+{
+    GetFrameContext().Set3DDirection(4);
+    Command(10867);
+    QApplication::processEvents();
+    CDropListDlg* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    QListWidget* cells = Cells();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->count(), 9);
+    // Entry 6 stands in the top row's right-hand cell.
+    const QRect topRight = cells->visualItemRect(cells->item(6));
+    EXPECT_EQ(topRight.top(), cells->visualItemRect(cells->item(0)).top());
+    EXPECT_GT(topRight.left(), cells->visualItemRect(cells->item(3)).left());
+    test_support::UserClick(cells->viewport(), topRight.center());
+    QApplication::processEvents();
+    EXPECT_EQ(GetFrameContext().Get3DDirection(), 2);
+    EXPECT_FALSE(popup->IsWindowVisible());
 }
 
 } // namespace
