@@ -650,7 +650,7 @@ int RunMoreLineCommand(CKrdDoc& document)
             selected.push_back(entity);
     document.UnlockSelectionList();
     const LineStyleRecord start = selected.empty() ? app.GetCustomLineStyle(app.GetLineType())
-                                                   : RecordOfEntity(*selected.back(), unit);
+                                                   : RecordOfEntity(*selected.front(), unit);
 
     CMoreLineSheet sheet("   More Line...", start);
     CFrameContext& frame = GetFrameContext();
