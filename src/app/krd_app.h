@@ -115,9 +115,6 @@ public:
     void SaveSmartLineStyles() const;
     // The built-in record of a style number.
     static LineStyleRecord GetDefaultSmartLineStyle(int number);
-    // The record of that number replaced; nothing happens for a number that
-    // has none.
-    void SetCustomLineStyle(const LineStyleRecord& record, int number);
     // Writes the groups whose bits are set (0x100 dimension modes, 0x1 and 0x8
     // cursor, 0x2 grid, 0x10 select mode, 0x200 drawing options, 0x20 colours
     // and fills, 0x40 folders, 0x400 text list, 0x800 keyword list).

@@ -9,6 +9,8 @@
 #include "ui/dialogs/nudge_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
 #include "ui/dialogs/size_position_sheet.h"
+#include "ui/dialogs/drop_list_dlg.h"
+#include "ui/dialogs/styles/more_line_sheet.h"
 #include "ui/dialogs/value_dlgs.h"
 
 int CKrdApp::RunPointEntryDialog(WORD command, TypedPoint& point)
@@ -38,6 +40,16 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
     case 10152: // Size && Position
         if (document.HasSelection())
             RunSizePositionSheet(document);
+    case 10941: // Mirror
+    case 10942:
+    case 10943:
+    case 10968:
+    case 11212:
+    case 10995: // Sweep
+    case 10867: // Direction
+        return OpenDropListCommand(document, command);
+    case 11092: // More Line ...
+        RunMoreLineCommand(document);
         return TRUE;
     default:
         return FALSE;

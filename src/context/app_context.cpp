@@ -163,6 +163,15 @@ LineStyleRecord CAppContext::GetCustomLineStyle(int lineType) const
     return style;
 }
 
+void CAppContext::SetCustomLineStyle(const LineStyleRecord& style, int lineType)
+{
+    for (LineStyleRecord& kept : lineStyles)
+        if (kept.styleID == lineType) {
+            kept = style;
+            return;
+        }
+}
+
 int CAppContext::StartCommand(CKrdDoc&, WORD, int)
 {
     return 0;

@@ -1036,6 +1036,8 @@ public:
     // style the current line settings stand in: the current colour, white
     // bands, and a smart type's pattern at scale 1.
     LineStyleRecord GetCustomLineStyle(int lineType) const;
+    // Replaces the style whose id is `lineType`; nothing when none has it.
+    void SetCustomLineStyle(const LineStyleRecord& style, int lineType);
 
     // Colours, fills and lines
     COLORREF GetPaperColor() const { return paperColor; }
@@ -1084,6 +1086,7 @@ public:
     const CString& GetFillPictureName() const { return fillPictureName; }
     const Gradient& GetGradient() const { return gradient; }
     double GetPatternScale() const { return patternScale; }
+    void SetPatternScale(double scale) { patternScale = scale; }
     // The two colours of the gradient fill.
     COLORREF GetGradientColor1() const { return twoColorFill[0]; }
     void SetGradientColor1(COLORREF color) { twoColorFill[0] = color; }
@@ -1201,6 +1204,10 @@ public:
     COLORREF GetEffectColor1() const { return effectColors[0]; }
     COLORREF GetEffectColor2() const { return effectColors[1]; }
     double GetEffectAngle() const { return effectAngle; }
+    void SetEffectColor1(COLORREF color) { effectColors[0] = color; }
+    void SetEffectColor2(COLORREF color) { effectColors[1] = color; }
+    void Set3DEffectOption(int option) { effectOption = option; }
+    void SetEffectAngle(double degrees) { effectAngle = degrees; }
     double GetDonutRatio() const { return donutRatio; }
     int GetUseSelectionOption() const { return useSelection; }
     void SetSelectOnly(int value) { useSelection = value; }

@@ -14,6 +14,8 @@ class CKrdDoc;
 class CString;
 class CWnd;
 struct HACCEL__;
+struct GlobalHandleTag;
+using HGLOBAL = GlobalHandleTag*;
 using HACCEL = HACCEL__*;
 class CViewPort;
 struct CViewState;
@@ -70,6 +72,9 @@ public:
     // The extrusion's scale table: entry 0 the single end scale, entry i the
     // scale at collected point i while the scale varies.
     std::vector<float>& GetExtrudeScales() { return m_extrudeScales; }
+    // The 256-entry palette table (red, green, blue bytes per entry) that
+    // the palette dialog offers; null without a main frame.
+    virtual HGLOBAL GetPaletteTable() const { return nullptr; }
 
     // Auto-save: the setting applies to the current drawing, a period has
     // ended and the save waits for the idle pass, and that pass. Without a

@@ -315,7 +315,7 @@ public:
     COLORREF GetPaletteColor(int entry) const { return m_colours.GetColor(entry); }
     void SetPaletteColor(int entry, COLORREF colour) { m_colours.SetColor(entry, colour); }
     const ColourTable& GetColourTable() const { return m_colours; }
-    HGLOBAL GetPaletteTable() const { return m_colours.GetPaletteTable(); }
+    HGLOBAL GetPaletteTable() const override { return m_colours.GetPaletteTable(); }
 
     // --- The command gate ---------------------------------------------------
     // Every WM_COMMAND: refused while the Customize window shows or a print

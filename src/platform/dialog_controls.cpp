@@ -1799,6 +1799,14 @@ std::unique_ptr<CDialogControl> CreateDialogControl(
         control = std::make_unique<CSpinButtonCtrl>();
         className = "UPDOWN";
         break;
+    case ControlClass::ScrollBar:
+        control = std::make_unique<CScrollBar>();
+        className = "SCROLLBAR";
+        break;
+    case ControlClass::TrackBar:
+        control = std::make_unique<CSliderCtrl>();
+        className = "TRACKBAR";
+        break;
     }
     if (!control->CreateEx(
             0, className, c.text, c.style | WS_CHILD, pixels, parent, UINT(c.id & 0xFFFF)))

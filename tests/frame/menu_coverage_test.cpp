@@ -93,6 +93,7 @@ constexpr NotInMenus kNotInMenus[] = {
     { 10795, 10796, kRibbons },
     { 15420, 15420, kRibbons },
     { 15435, 15435, kRibbons },
+    { 10867, 10867, kRibbons },
     { 10708, 10708, "an Options page other dialogs open" },
     { 10726, 10726, "the depth pop-up's Customize item, which does nothing" },
     { 10476, 10476, "the welding step of Optimize Cutter Path" },

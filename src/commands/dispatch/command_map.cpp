@@ -673,12 +673,13 @@ constexpr DocCommandRow kRows[] = {
 
     // Drop-down option lists and attribute popups.
     Refused(10931, "OnMirrorListHidden", kWaitsForOptionLists), // Mirror
-    Refused(10941, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10942, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10943, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10968, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(11212, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10995, "OnSweepList", kWaitsForOptionLists), // Sweep
+    Handler(10941, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10942, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10943, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10968, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(11212, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10995, &RunDialogCommand, "OnSweepList"), // Sweep
+    Handler(10867, &RunDialogCommand, "OnDirection"), // Direction
     Handler(10406, &OnAttributePopup, "OnLineStyle"), // Line Style
     Handler(10189, &OnAttributePopup, "OnLineWidth"), // Line Width
     Refused(10532, "OnArrowEnd", kWaitsForOptionLists), // Add Arrow End
@@ -710,6 +711,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10157, kOrdinary),
     StartRun(10158, kOrdinary),
     Handler(10159, &RunDialogCommand, "OnTypedCommand"),
+    Handler(11092, &RunDialogCommand, "OnMoreLine"), // More Line ...
     Start(10161, kOrdinary), // Dimension Progressive
     Start(10162, kOrdinary), // Dimension Radius Progressive
     Start(10172, kOrdinary), // Dimension Arc
