@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
@@ -290,6 +293,11 @@ struct EffectAngleCase {
     bool taken;
 };
 
+void PrintTo(const EffectAngleCase& c, std::ostream* os)
+{
+    *os << c.typed;
+}
+
 class EffectAngles : public DialogAppTest,
                      public ::testing::WithParamInterface<EffectAngleCase> { };
 
@@ -313,6 +321,13 @@ TEST_P(EffectAngles, AreReadWithinTheirRange)
 
 INSTANTIATE_TEST_SUITE_P(Range, EffectAngles,
     ::testing::Values(EffectAngleCase { "95", true }, EffectAngleCase { "-98", true },
-        EffectAngleCase { "99", false }));
+        EffectAngleCase { "99", false }),
+    [](const ::testing::TestParamInfo<EffectAngleCase>& info) {
+        std::string name = info.param.typed;
+        for (char& c : name)
+            if (c == '-')
+                c = 'm';
+        return name;
+    });
 
 } // namespace
