@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
@@ -286,9 +289,14 @@ namespace {
 // The 3-D effect angle is read from -98 to 98 (not only up to a right
 // angle): 95 is taken, 99 shows the range message and Enter waits.
 struct EffectAngleCase {
+    const char* name;
     const char* typed;
     bool taken;
 };
+void PrintTo(const EffectAngleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EffectAngles : public DialogAppTest,
                      public ::testing::WithParamInterface<EffectAngleCase> { };
@@ -312,7 +320,11 @@ TEST_P(EffectAngles, AreReadWithinTheirRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Range, EffectAngles,
-    ::testing::Values(EffectAngleCase { "95", true }, EffectAngleCase { "-98", true },
-        EffectAngleCase { "99", false }));
+    ::testing::Values(EffectAngleCase { "NinetyFive", "95", true },
+        EffectAngleCase { "LowestEnd", "-98", true },
+        EffectAngleCase { "NinetyNine", "99", false }),
+    [](const ::testing::TestParamInfo<EffectAngleCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
