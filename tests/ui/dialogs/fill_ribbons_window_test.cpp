@@ -328,3 +328,34 @@ INSTANTIATE_TEST_SUITE_P(Range, EffectAngles,
     });
 
 } // namespace
+
+namespace {
+
+// The Hatch dialog's fields: an angle is brought within a turn, a scale of
+// 0 is refused with the range message and the old scale kept.
+TEST_F(FillRibbonWindowTest, TheHatchFieldsWrapTheAngleAndRefuseAZeroScale)
+{
+    app->SetPatternAngle(0.0);
+    app->SetPatternScale(2.0);
+    Command(kPatternFill);
+    auto* ribbon = RibbonShown<CPatternFillRibbon>();
+    ASSERT_NE(ribbon, nullptr);
+    std::string angle, scale;
+    OpenHatchDialog(*ribbon, [&](CDialog& dialog) {
+        TypeInto(dialog, CHatchPatternDlg::IDC_ANGLE, "400");
+        test_support::UserKeyInto(EditOf(dialog, CHatchPatternDlg::IDC_ANGLE), Qt::Key_Tab);
+        angle = TextOf(dialog, CHatchPatternDlg::IDC_ANGLE);
+        TypeInto(dialog, CHatchPatternDlg::IDC_SCALE, "0");
+        test_support::UserKeyInto(EditOf(dialog, CHatchPatternDlg::IDC_SCALE), Qt::Key_Tab);
+        scale = TextOf(dialog, CHatchPatternDlg::IDC_SCALE);
+        PressEnter(dialog);
+    });
+    EXPECT_EQ(angle.substr(0, 2), "40");
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(messages.requests().front().text.Left(30), CString("Please enter a number between "));
+    EXPECT_EQ(scale.substr(0, 1), "2");
+    EXPECT_DOUBLE_EQ(ribbon->m_angle, 40.0);
+    EXPECT_DOUBLE_EQ(ribbon->m_scale, 2.0);
+}
+
+} // namespace
