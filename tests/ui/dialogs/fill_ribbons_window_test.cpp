@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -264,6 +265,29 @@ TEST_F(FillRibbonWindowTest, TheExtrusionScaleChangesTheNextExtrusion)
     const double doubled = extrudeWith("2");
     EXPECT_GT(plain, 0.0);
     EXPECT_GT(doubled, plain * 1.5);
+    // Without a varying scale every point has the scale confirmed.
+    const std::vector<float>& block = GetFrameContext().GetExtrudeScales();
+    ASSERT_GE(block.size(), 200u);
+    EXPECT_EQ(std::count(block.begin(), block.begin() + 200, 2.0f), 200);
+}
+
+// Perpendicular Extrude is offered exactly while the extrusion goes along a
+// curve.
+TEST_F(FillRibbonWindowTest, PerpendicularFollowsAlongACurve)
+{
+    app->SetExtrudeAlongCurve(0);
+    Square();
+    Command(kExtrude);
+    auto* ribbon = RibbonShown<CExtrudeRibbon>();
+    ASSERT_NE(ribbon, nullptr);
+    CWnd* perpendicular = ribbon->GetDlgItem(CExtrudeRibbon::IDC_PERPENDICULAR);
+    ASSERT_NE(perpendicular, nullptr);
+    EXPECT_FALSE(perpendicular->IsWindowEnabled());
+    test_support::UserPressButton(ControlWidget(*ribbon, CExtrudeRibbon::IDC_ALONG_CURVE));
+    EXPECT_TRUE(perpendicular->IsWindowEnabled());
+    test_support::UserPressButton(ControlWidget(*ribbon, CExtrudeRibbon::IDC_ALONG_CURVE));
+    EXPECT_FALSE(perpendicular->IsWindowEnabled());
+    Key(Qt::Key_Escape);
 }
 
 TEST_F(FillRibbonWindowTest, APointNumberPastTheBlockEditsTheLastPoint)
