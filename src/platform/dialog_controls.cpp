@@ -1761,6 +1761,112 @@ LRESULT CSpinButtonCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// Scroll bars ----------------------------------------------------------------
+
+BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CreateEx(0, "SCROLLBAR", "", style | WS_CHILD, rect, parent, id);
+}
+
+QWidget* CScrollBar::MakeControl(DWORD style, const CString&)
+{
+    auto* bar = new QScrollBar(style & SBS_VERT ? Qt::Vertical : Qt::Horizontal);
+    bar->setRange(m_min, m_max);
+    bar->setValue(m_pos);
+    bar->setFocusPolicy(Qt::NoFocus);
+    HWND self = m_hWnd;
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [self, bar](int action) {
+        auto* control = controlOf<CScrollBar>(self);
+        if (!control)
+            return;
+        UINT code = 0;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            code = SB_LINELEFT;
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = SB_LINERIGHT;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = SB_PAGELEFT;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = SB_PAGERIGHT;
+            break;
+        case QAbstractSlider::SliderMove: {
+            HandlerScope scope;
+            const UINT scroll = control->GetStyle() & SBS_VERT ? WM_VSCROLL : WM_HSCROLL;
+            if (CWnd* parent = control->GetParent())
+                parent->SendMessage(scroll,
+                    MAKEWPARAM(WORD(SB_THUMBTRACK), WORD(bar->sliderPosition())),
+                    reinterpret_cast<LPARAM>(self));
+            return;
+        }
+        default:
+            return;
+        }
+        HandlerScope scope;
+        control->Scroll(code);
+    });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [self, bar] {
+        if (auto* control = controlOf<CScrollBar>(self)) {
+            HandlerScope scope;
+            control->Scroll(SB_THUMBPOSITION, bar->sliderPosition());
+        }
+    });
+    return bar;
+}
+
+void CScrollBar::Scroll(UINT code, int pos)
+{
+    const UINT scroll = GetStyle() & SBS_VERT ? WM_VSCROLL : WM_HSCROLL;
+    HWND self = m_hWnd;
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(
+            scroll, MAKEWPARAM(WORD(code), WORD(pos)), reinterpret_cast<LPARAM>(self));
+    CScrollBar* still = controlOf<CScrollBar>(self);
+    if (CWnd* parent = still ? still->GetParent() : nullptr)
+        parent->SendMessage(
+            scroll, MAKEWPARAM(WORD(SB_ENDSCROLL), WORD(pos)), reinterpret_cast<LPARAM>(self));
+    // The bar shows what its owner set, not where the click would move it.
+    if ((still = controlOf<CScrollBar>(self)) != nullptr)
+        still->ShowPosition();
+}
+
+void CScrollBar::ShowPosition()
+{
+    if (auto* bar = qobject_cast<QScrollBar*>(GetControlWidget())) {
+        const QSignalBlocker quiet(bar);
+        bar->setRange(m_min, m_max);
+        bar->setSliderPosition(m_pos);
+        bar->setValue(m_pos);
+    }
+}
+
+void CScrollBar::SetScrollRange(int minPos, int maxPos, BOOL)
+{
+    m_min = minPos;
+    m_max = std::max(minPos, maxPos);
+    m_pos = std::clamp(m_pos, m_min, m_max);
+    ShowPosition();
+}
+
+void CScrollBar::GetScrollRange(int* minPos, int* maxPos) const
+{
+    if (minPos)
+        *minPos = m_min;
+    if (maxPos)
+        *maxPos = m_max;
+}
+
+int CScrollBar::SetScrollPos(int pos, BOOL)
+{
+    const int old = m_pos;
+    m_pos = std::clamp(pos, m_min, m_max);
+    ShowPosition();
+    return old;
+}
+
 // Creation from a template ---------------------------------------------------
 
 std::unique_ptr<CDialogControl> CreateDialogControl(
@@ -1792,6 +1898,10 @@ std::unique_ptr<CDialogControl> CreateDialogControl(
     case ControlClass::UpDown:
         control = std::make_unique<CSpinButtonCtrl>();
         className = "UPDOWN";
+        break;
+    case ControlClass::ScrollBar:
+        control = std::make_unique<CScrollBar>();
+        className = "SCROLLBAR";
         break;
     }
     if (!control->CreateEx(

@@ -339,6 +339,34 @@ private:
     HWND m_buddy = nullptr;
 };
 
+// Scroll bars (SBS_VERT for an upright one). Like the system's, the bar does
+// not move itself: the arrows, the page areas and the released thumb send
+// WM_HSCROLL (WM_VSCROLL) with SB_LINELEFT, SB_LINERIGHT, SB_PAGELEFT,
+// SB_PAGERIGHT or SB_THUMBPOSITION (the thumb's position in the high word),
+// then SB_ENDSCROLL, and the owner sets the position it wants; dragging the
+// thumb sends SB_THUMBTRACK.
+class CScrollBar : public CDialogControl {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetScrollRange(int minPos, int maxPos, BOOL redraw = TRUE);
+    void GetScrollRange(int* minPos, int* maxPos) const;
+    int SetScrollPos(int pos, BOOL redraw = TRUE);
+    int GetScrollPos() const { return m_pos; }
+    // What a click on the bar's part does: SB_LINELEFT ... SB_PAGERIGHT, or
+    // SB_THUMBPOSITION with `pos`.
+    void Scroll(UINT code, int pos = 0);
+
+protected:
+    QWidget* MakeControl(DWORD style, const CString& text) override;
+
+private:
+    void ShowPosition();
+
+    int m_min = 0;
+    int m_max = 100;
+    int m_pos = 0;
+};
+
 // A new control window of the template's class, created in `parent` at
 // `pixels`; null when it cannot be created.
 std::unique_ptr<CDialogControl> CreateDialogControl(

@@ -138,8 +138,8 @@ TEST_F(MenuAvailability, PageCommandsOnlyInCardMode)
 }
 
 // The colour palettes' own buttons in a drawing: those whose commands wait
-// for the colour dialogs show greyed, and so does Gradient Fill, which opens
-// the fill effects sheet that is not built yet.
+// for the colour dialogs show greyed; Gradient Fill opens the fill effects
+// sheet and is offered.
 struct PaletteButtonCase {
     WORD command; // the frame's command that pops the palette up
     UINT palette;
@@ -170,7 +170,7 @@ TEST_P(ColourPaletteButtons, OfferOnlyWhatIsBuilt)
 INSTANTIATE_TEST_SUITE_P(Palettes, ColourPaletteButtons,
     ::testing::Values(PaletteButtonCase { 10091, 4268, 10522, false },
         PaletteButtonCase { 10091, 4268, 10523, false },
-        PaletteButtonCase { 10091, 4268, 10524, false },
+        PaletteButtonCase { 10091, 4268, 10524, true },
         PaletteButtonCase { 10091, 4268, 10539, false },
         PaletteButtonCase { 11066, 4272, 10540, false }));
 
