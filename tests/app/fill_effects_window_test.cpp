@@ -11,6 +11,7 @@
 #include "raster/gradient_renderer.h"
 #include "ui/dialogs/fill_effects_sheet.h"
 #include "ui/dialogs/gradient_buttons.h"
+#include "ui/dialogs/text_art_dlg.h"
 #include "ui/framework/color_picker.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
 
@@ -577,6 +579,58 @@ TEST_F(FillEffectsWindow, PicturePageListsTheTextureFolderAndSetsTheDefault)
     EXPECT_EQ(std::string(app->GetFillPictureName().GetString()), "Stone.BMP");
     // The next sheet opens on the picture page.
     EXPECT_EQ(CShapeFillEffectsPropSheet::s_nLastPage, 1);
+}
+
+// The Darkness bar of one colour moves in steps of 5 at its arrows.
+TEST_F(FillEffectsWindow, TheDarknessBarMovesInStepsOfFive)
+{
+    std::vector<int> steps;
+    test_support::WhenShown<QWidget>(
+        [&](QWidget* window) {
+            CShapeFillEffectsPropSheet* sheet = SheetOf(window);
+            ASSERT_TRUE(sheet);
+            CGradientPage& page = sheet->GetGradientPage();
+            ClickRadio(window, "&One Color");
+            CWnd* bar = page.GetDlgItem(CGradientPage::IDC_DARKNESS);
+            ASSERT_TRUE(bar && bar->GetWidget());
+            auto* scroll = bar->GetWidget()->findChild<QScrollBar*>();
+            if (!scroll)
+                scroll = qobject_cast<QScrollBar*>(bar->GetWidget());
+            ASSERT_TRUE(scroll && scroll->isVisible());
+            const QPoint right(scroll->width() - 3, scroll->height() / 2);
+            const QPoint left(3, scroll->height() / 2);
+            steps.push_back(page.m_nDarkness);
+            for (QPoint at : { right, right, right, left }) {
+                test_support::UserClick(scroll, at);
+                QApplication::processEvents();
+                steps.push_back(page.m_nDarkness);
+            }
+            test_support::UserPressButton(test_support::ButtonOf(window, "Cancel"));
+        },
+        "Fill Effects");
+    Command(kGradientFill);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(steps, (std::vector<int> { 0, 5, 10, 15, 10 }));
+}
+
+// The sheet opened from a Text Art dialog works on its sample and forgets
+// the dialog when it closes.
+TEST_F(FillEffectsWindow, TheSheetForgetsItsTextArtDialogWhenItCloses)
+{
+    CTextArtDlg art(doc, nullptr);
+    bool heldWhileOpen = false;
+    test_support::WhenShown<QWidget>(
+        [&](QWidget* window) {
+            heldWhileOpen = CShapeFillEffectsPropSheet::s_pTextArtDlg == &art;
+            test_support::UserPressButton(test_support::ButtonOf(window, "Cancel"));
+        },
+        "Entity Fill Effects");
+    CShapeFillEffectsPropSheet sheet(64438, &art, 0);
+    EXPECT_EQ(sheet.GetEditedDocument(), art.GetSampleDocument());
+    sheet.DoModal();
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_EQ(CShapeFillEffectsPropSheet::s_pTextArtDlg, nullptr);
 }
 
 TEST(TextureNames, OnlyBareNamesAreKept)
