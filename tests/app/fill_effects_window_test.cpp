@@ -581,6 +581,42 @@ TEST_F(FillEffectsWindow, PicturePageListsTheTextureFolderAndSetsTheDefault)
     EXPECT_EQ(CShapeFillEffectsPropSheet::s_nLastPage, 1);
 }
 
+// Fill effects changes only the first selected object, Gradient Fill every
+// selected one.
+TEST_F(FillEffectsWindow, FillEffectsChangesTheFirstObjectGradientFillAll)
+{
+    for (int i = 0; i < 3; ++i) {
+        Command(kRectangle);
+        Click(QPoint(200 + 200 * i, 200));
+        Click(QPoint(320 + 200 * i, 320));
+        QApplication::processEvents();
+    }
+    Command(10000);
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 3u);
+    Command(10133); // Select All
+    QApplication::processEvents();
+    ASSERT_EQ(doc->CountSelected(), 3);
+    auto gradients = [&] {
+        int n = 0;
+        for (CEntity* e : Entities())
+            n += e->GetFillKind() == 2;
+        return n;
+    };
+    for (WORD command : { kFillEffects, kGradientFill }) {
+        test_support::WhenShown<QWidget>(
+            [&](QWidget* window) {
+                ClickRadio(window, "&Vertical");
+                test_support::UserPressButton(test_support::ButtonOf(window, "OK"));
+            },
+            "Fill Effects");
+        Command(command);
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(gradients(), command == kFillEffects ? 1 : 3) << command;
+    }
+}
+
 // The Darkness bar of one colour moves in steps of 5 at its arrows.
 TEST_F(FillEffectsWindow, TheDarknessBarMovesInStepsOfFive)
 {

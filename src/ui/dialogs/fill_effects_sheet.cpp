@@ -78,9 +78,10 @@ std::vector<CEntity*> GetFillEffectsTargets(bool gradientPage)
             targets.push_back(first);
         return targets;
     }
+    // The document counts its selection from 1 and answers id + 1.
     const int count = doc->CountSelected();
-    for (int i = 0; i < count; ++i)
-        if (CEntity* e = doc->GetEntity(doc->GetNthSelectedId(i)))
+    for (int n = 1; n <= count; ++n)
+        if (CEntity* e = doc->GetEntity(doc->GetNthSelectedId(n) - 1))
             targets.push_back(e);
     return targets;
 }
