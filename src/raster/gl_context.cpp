@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -72,9 +73,25 @@ struct CGLContext::Target {
         if (first > last)
             return;
         if (!bgr24) {
-            auto* p = reinterpret_cast<std::uint32_t*>(row);
-            std::fill(p + first, p + last + 1,
-                0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b);
+            const std::uint32_t pixel
+                = 0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+            auto* p = reinterpret_cast<std::uint32_t*>(row) + first;
+            int n = last - first + 1;
+            // Two pixels a store.
+            if (n >= 4) {
+                if (reinterpret_cast<std::uintptr_t>(p) & 7) {
+                    *p++ = pixel;
+                    --n;
+                }
+                const std::uint64_t pair = (std::uint64_t(pixel) << 32) | pixel;
+                auto* q = reinterpret_cast<BYTE*>(p);
+                for (int i = 0; i < n / 2; ++i)
+                    std::memcpy(q + 8 * i, &pair, 8);
+                p += n & ~1;
+                n &= 1;
+            }
+            while (n-- > 0)
+                *p++ = pixel;
             return;
         }
         for (int i = first; i <= last; ++i)
@@ -431,13 +448,13 @@ void CGLContext::DrawTriangle(
             const double at = windowX(lo) - 0.5;
             const double up = CeilOf(at);
             checkFirst = up - at < kTieWidth || at - FloorOf(at) < kTieWidth;
-            first = int(std::max<double>(first, checkFirst ? up - 1 : up));
+            first = int(std::max<double>(first, checkFirst ? FloorOf(at + 0.5) : up));
         }
         if (std::isfinite(hi)) {
             const double at = windowX(hi) - 0.5;
             const double down = FloorOf(at);
             checkLast = at - down < kTieWidth || CeilOf(at) - at < kTieWidth;
-            last = int(std::min<double>(last, checkLast ? down + 1 : down));
+            last = int(std::min<double>(last, checkLast ? FloorOf(at + 0.5) : down));
         }
         if (checkFirst)
             while (first <= last && !inside(sceneX(first), sy))
