@@ -617,6 +617,44 @@ TEST_F(FillEffectsWindow, FillEffectsChangesTheFirstObjectGradientFillAll)
     }
 }
 
+// The page starts from the picked object's gradient; what is changed and
+// then cancelled reaches neither the object nor the current settings.
+TEST_F(FillEffectsWindow, ThePageStartsFromTheObjectAndCancelKeepsEverything)
+{
+    CEntity* box = DrawAndPickRectangle(QPoint(300, 200), QPoint(500, 360));
+    ASSERT_TRUE(box);
+    box->SetFillKind(2);
+    box->SetFillAttributes(kFirst, kSecond, 1, 3, 2, 0, 0, 0, 0.5f, 0.5f, 0);
+    const FillEffectDefaults before = app->GetFillEffectDefaults();
+    bool startedFromTheObject = false;
+    int styleChosen = -1;
+    test_support::WhenShown<QWidget>(
+        [&](QWidget* window) {
+            CShapeFillEffectsPropSheet* sheet = SheetOf(window);
+            ASSERT_TRUE(sheet);
+            CGradientPage& page = sheet->GetGradientPage();
+            QAbstractButton* down = RadioOf(window, "Diagonal &down");
+            startedFromTheObject = page.m_nShadingStyle == 3 && page.m_nVariant == 2
+                && page.m_crColor1 == kFirst && down && down->isChecked();
+            ClickRadio(window, "From c&orner");
+            PickColour(page.GetDlgItem(CGradientPage::IDC_COLOR2), RGB(1, 2, 3));
+            styleChosen = page.m_nShadingStyle;
+            test_support::UserPressButton(test_support::ButtonOf(window, "Cancel"));
+        },
+        "Fill Effects");
+    Command(kFillEffects);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(startedFromTheObject);
+    EXPECT_EQ(styleChosen, 4);
+    EXPECT_EQ(box->GetFillEffect().gradientStyle, 3);
+    EXPECT_EQ(box->GetFillEffect().secondColor, kSecond);
+    const FillEffectDefaults after = app->GetFillEffectDefaults();
+    EXPECT_EQ(after.gradientStyle, before.gradientStyle);
+    EXPECT_EQ(after.secondColor, before.secondColor);
+    EXPECT_EQ(after.firstColor, before.firstColor);
+}
+
 // The Darkness bar of one colour moves in steps of 5 at its arrows.
 TEST_F(FillEffectsWindow, TheDarknessBarMovesInStepsOfFive)
 {
