@@ -707,6 +707,46 @@ TEST_F(FillEffectsWindow, TheSheetForgetsItsTextArtDialogWhenItCloses)
     EXPECT_EQ(CShapeFillEffectsPropSheet::s_pTextArtDlg, nullptr);
 }
 
+// With an object picked, a double click on a picture applies it at once as
+// a repeating picture fill; the sheet stays open.
+TEST_F(FillEffectsWindow, DoubleClickingAPictureAppliesItAtOnce)
+{
+    const QString textures = dir.path() + "/TEXTURE";
+    ASSERT_TRUE(QDir().mkpath(textures));
+    QImage tile(4, 4, QImage::Format_RGB32);
+    tile.fill(qRgb(30, 160, 30));
+    ASSERT_TRUE(tile.save(textures + "/leaves.png"));
+    CEntity* box = DrawAndPickRectangle(QPoint(300, 200), QPoint(500, 360));
+    ASSERT_TRUE(box);
+    bool openAfterDoubleClick = false;
+    BYTE kindMeanwhile = 0;
+    test_support::WhenShown<QWidget>(
+        [&](QWidget* window) {
+            CShapeFillEffectsPropSheet* sheet = SheetOf(window);
+            ASSERT_TRUE(sheet);
+            auto* tabs = window->findChild<QTabBar*>();
+            ASSERT_TRUE(tabs);
+            test_support::UserClick(tabs, tabs->tabRect(1).center());
+            QApplication::processEvents();
+            ClickListItem(sheet->GetPicturePage().GetDlgItem(CPicturePage::IDC_PICTURES), 0, true);
+            kindMeanwhile = box->GetFillKind();
+            openAfterDoubleClick = window->isVisible();
+            test_support::UserPressButton(test_support::ButtonOf(window, "Cancel"));
+        },
+        "Fill Effects");
+    Command(kFillEffects);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(kindMeanwhile, 101);
+    EXPECT_TRUE(openAfterDoubleClick);
+    EXPECT_EQ(std::string(box->GetFillName().GetString()), "leaves.png");
+    // The picture tiles in the view.
+    Click(QPoint(760, 110));
+    QApplication::processEvents();
+    const QImage screen = Shown().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(screen.pixel(400, 280), qRgb(30, 160, 30));
+}
+
 TEST(TextureNames, OnlyBareNamesAreKept)
 {
     EXPECT_EQ(std::string(BareTextureName("tile.bmp").GetString()), "tile.bmp");
