@@ -151,6 +151,8 @@ public:
     // view or such a family.
     void SetCurrentFontFace(const CString& name);
     void AppendFontTag(CString& text) const override;
+    // The Fill Effects sheet's current gradient settings.
+    FillEffectDefaults GetFillEffectDefaults() const override;
     void ApplyFontTag(const CString& text) override;
     void TakeDimArrowStyle(const CEntity& dimension, const CString& style) override;
     void TakeDimExtensionStyle(

@@ -7,6 +7,7 @@
 #include "platform/cstring_qt.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "ui/dialogs/fill_effects_sheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -631,4 +632,10 @@ WindowPlacement CKrdApp::ReadWindowPlacement(const std::vector<CRect>& screens) 
     placement.minimized = GetProfileInt(section, "Icon", 0) != 0;
     placement.maximized = GetProfileInt(section, "Max", 1) != 0;
     return placement;
+}
+
+FillEffectDefaults CKrdApp::GetFillEffectDefaults() const
+{
+    return { CGradientPage::s_nShadingStyle, CGradientPage::s_nColorType, CGradientPage::s_crColor1,
+        CGradientPage::s_crColor2, CGradientPage::s_nColorPreset };
 }

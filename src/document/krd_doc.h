@@ -704,6 +704,10 @@ public:
     CEntity* GetFirstListedEntity();
     CEntity* GetFirstSelectedEntity();
     void SetFirstSelectedEntity(CEntity* entity) { m_firstSelected = entity; }
+    // Whether the Fill Effects pages change only the first selected object
+    // (set by Fill effects, cleared by Gradient Fill before the sheet opens).
+    BOOL GetFillEffectsSingle() const { return m_bFillEffectsSingle; }
+    void SetFillEffectsSingle(BOOL single) { m_bFillEffectsSingle = single; }
     void RefreshFirstSelectedEntity();
     void EraseAllEntities();
     static int SnapCommandToIndex(int command);
@@ -1654,6 +1658,7 @@ private:
     std::array<CSymbolFileEntry, kSymbolFileSlots> m_symbolFiles {};
     // The native file.
     BOOL m_saveSelection = FALSE;
+    BOOL m_bFillEffectsSingle = FALSE;
     int m_pageLayoutKind = 0;
     int m_paperOrientation = 0;
     int m_cardPage = 1;

@@ -31,6 +31,8 @@ constexpr int kMaxPath = 260;
 // Gradient fills larger than this many pixels square are painted in tiles
 // of this size (half of it when the fill is only partly visible).
 constexpr int kFillTileSize = 512;
+// The longest side of a gradient fill's picture in a metafile.
+constexpr int kMetafileFillSide = 1024;
 // Larger radii blur nothing more that can be seen.
 constexpr int kMaxBlurRadius = 1000;
 
@@ -424,13 +426,24 @@ void CEntity::DrawFillEffect(CDC* dc, CViewPort*, int erase)
             partlyVisible = true;
         }
     }
+    // A metafile has no pixels of its own and may be tens of thousands of
+    // units across: its fill is one picture of at most kMetafileFillSide
+    // pixels a side, stretched over the box.
+    int imageWidth = width, imageHeight = height;
+    if (!dc->IsPrinting() && !dc->GetImage()) {
+        const double scale = std::min(1.0, double(kMetafileFillSide) / std::max(width, height));
+        imageWidth = std::max(1, RoundHalfUp(width * scale));
+        imageHeight = std::max(1, RoundHalfUp(height * scale));
+        tiled = false;
+        partlyVisible = false;
+    }
     dc->SelectClipRgn(m_region.get(), RGN_AND);
 
     const bool cached = !tiled && m_fillImage && m_fillImage->IsValid()
-        && m_fillImage->GetSize() == CSize(width, height);
+        && m_fillImage->GetSize() == CSize(imageWidth, imageHeight);
     if (!cached) {
         m_fillImage.reset();
-        const RECT rect { 0, 0, width, height };
+        const RECT rect { 0, 0, tiled ? width : imageWidth, tiled ? height : imageHeight };
         CFillEffect& f = m_fill;
         std::unique_ptr<CGradientRenderer> renderer;
         if (f.gradientStyle == 6)
@@ -445,7 +458,7 @@ void CEntity::DrawFillEffect(CDC* dc, CViewPort*, int erase)
             renderer = std::make_unique<CGradientRenderer>(&f.firstColor, &f.secondColor,
                 &f.colorMode, &f.gradientStyle, &f.variant, &f.shade, &f.preset, rect);
         auto section = std::make_unique<CDibSection>();
-        section->Create(tiled ? tileSize : width, tiled ? tileSize : height, 32);
+        section->Create(tiled ? tileSize : imageWidth, tiled ? tileSize : imageHeight, 32);
         if (section->IsValid() && renderer->CreateForMemoryDC(section->GetDC())) {
             renderer->Resize(section->GetSize().cx, section->GetSize().cy);
             renderer->InitScene();

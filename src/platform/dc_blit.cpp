@@ -282,7 +282,15 @@ BOOL VectorBlit(
             return FALSE;
         if (rop != SRCCOPY && rop != NOTSRCCOPY)
             return TRUE;
-        QImage part = in->copy(QRect(s0, s1 - QPoint(1, 1)).normalized());
+        // The image of a DIB section stored bottom row first holds its rows
+        // upside down: the part is taken from there and turned upright.
+        const QRect wanted = QRect(s0, s1 - QPoint(1, 1)).normalized();
+        const gdi::Surface rows = src->Surface();
+        QImage part = rows.IsValid() && rows.stride < 0
+            ? in->copy(QRect(wanted.left(), in->height() - 1 - wanted.bottom(), wanted.width(),
+                           wanted.height()))
+                  .mirrored(false, true)
+            : in->copy(wanted);
         if (rop == NOTSRCCOPY)
             part.invertPixels();
         // Mirrored blits keep their mirroring.

@@ -10,10 +10,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 CGLContext* g_current = nullptr;
+// How near (in pixels) an edge may cross a row to a pixel centre before the
+// edge functions decide whether the centre is inside.
+constexpr double kTieWidth = 1e-6;
+
+// floor and ceil of values well inside the int range, without the library
+// calls (the row loop takes them twice a span).
+inline double FloorOf(double v)
+{
+    const double i = double(static_cast<long long>(v));
+    return i > v ? i - 1.0 : i;
+}
+inline double CeilOf(double v)
+{
+    const double i = double(static_cast<long long>(v));
+    return i < v ? i + 1.0 : i;
+}
 
 BYTE ToByte(double value)
 {
@@ -56,9 +73,25 @@ struct CGLContext::Target {
         if (first > last)
             return;
         if (!bgr24) {
-            auto* p = reinterpret_cast<std::uint32_t*>(row);
-            std::fill(p + first, p + last + 1,
-                0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b);
+            const std::uint32_t pixel
+                = 0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+            auto* p = reinterpret_cast<std::uint32_t*>(row) + first;
+            int n = last - first + 1;
+            // Two pixels a store.
+            if (n >= 4) {
+                if (reinterpret_cast<std::uintptr_t>(p) & 7) {
+                    *p++ = pixel;
+                    --n;
+                }
+                const std::uint64_t pair = (std::uint64_t(pixel) << 32) | pixel;
+                auto* q = reinterpret_cast<BYTE*>(p);
+                for (int i = 0; i < n / 2; ++i)
+                    std::memcpy(q + 8 * i, &pair, 8);
+                p += n & ~1;
+                n &= 1;
+            }
+            while (n-- > 0)
+                *p++ = pixel;
             return;
         }
         for (int i = first; i <= last; ++i)
@@ -258,10 +291,41 @@ void CGLContext::Clear()
         target.Fill(target.Row(j), 0, target.width - 1, m_clear[0], m_clear[1], m_clear[2]);
 }
 
+namespace {
+
+// Whether `middle` lies on the segment from `a` to `b` with the values the
+// segment gives it there: the two fan triangles meeting at it then are one.
+bool OnLineBetween(const GLVertex& a, const GLVertex& middle, const GLVertex& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    if ((middle.x - a.x) * dy - (middle.y - a.y) * dx != 0.0)
+        return false;
+    const double length = dx * dx + dy * dy;
+    if (length == 0.0)
+        return false;
+    const double s = ((middle.x - a.x) * dx + (middle.y - a.y) * dy) / length;
+    if (s <= 0.0 || s >= 1.0)
+        return false;
+    auto same = [s](float va, float vm, float vb) {
+        return std::abs(double(va) + s * (double(vb) - va) - vm) < 1e-6;
+    };
+    return same(a.red, middle.red, b.red) && same(a.green, middle.green, b.green)
+        && same(a.blue, middle.blue, b.blue) && same(a.t, middle.t, b.t);
+}
+
+} // namespace
+
 void CGLContext::DrawTriangleFan(std::span<const GLVertex> vertices)
 {
-    for (std::size_t i = 2; i < vertices.size(); ++i)
-        DrawTriangle(vertices[0], vertices[i - 1], vertices[i], nullptr);
+    // A border vertex that only splits a straight run of values joins its
+    // two triangles into one, which draws the same pixels for less work.
+    std::size_t from = 1;
+    for (std::size_t i = 2; i < vertices.size(); ++i) {
+        if (i + 1 < vertices.size() && OnLineBetween(vertices[from], vertices[i], vertices[i + 1]))
+            continue;
+        DrawTriangle(vertices[0], vertices[from], vertices[i], nullptr);
+        from = i;
+    }
 }
 
 void CGLContext::DrawQuad(
@@ -375,15 +439,29 @@ void CGLContext::DrawTriangle(
         }
         if (empty || lo > hi)
             continue;
+        // The first and last pixel centres on the inside. Only a crossing
+        // that falls next to a pixel centre is decided by the edge
+        // functions themselves; elsewhere rounding cannot change the answer.
         int first = boxI0, last = boxI1;
-        if (std::isfinite(lo))
-            first = std::max<double>(first, std::floor(windowX(lo) - 0.5) - 1);
-        if (std::isfinite(hi))
-            last = std::min<double>(last, std::ceil(windowX(hi) - 0.5) + 1);
-        while (first <= last && !inside(sceneX(first), sy))
-            ++first;
-        while (last >= first && !inside(sceneX(last), sy))
-            --last;
+        bool checkFirst = true, checkLast = true;
+        if (std::isfinite(lo)) {
+            const double at = windowX(lo) - 0.5;
+            const double up = CeilOf(at);
+            checkFirst = up - at < kTieWidth || at - FloorOf(at) < kTieWidth;
+            first = int(std::max<double>(first, checkFirst ? FloorOf(at + 0.5) : up));
+        }
+        if (std::isfinite(hi)) {
+            const double at = windowX(hi) - 0.5;
+            const double down = FloorOf(at);
+            checkLast = at - down < kTieWidth || CeilOf(at) - at < kTieWidth;
+            last = int(std::min<double>(last, checkLast ? FloorOf(at + 0.5) : down));
+        }
+        if (checkFirst)
+            while (first <= last && !inside(sceneX(first), sy))
+                ++first;
+        if (checkLast)
+            while (last >= first && !inside(sceneX(last), sy))
+                --last;
         if (first > last)
             continue;
         BYTE* row = target.Row(j);

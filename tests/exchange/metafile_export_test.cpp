@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -47,10 +49,9 @@ TEST_P(PlaceableHeaderTest, KeyBoxUnitsAndChecksum)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlaceableHeaderTest,
-    ::testing::Values(
-        HeaderCase { "W1000H500", 1000, 500,
-            { 0xd7, 0xcd, 0xc6, 0x9a, 0, 0, 0, 0, 0, 0, 0xe8, 0x03, 0xf4, 0x01, 0x40, 0x02, 0, 0, 0,
-                0, 0x4d, 0x57 } },
+    ::testing::Values(HeaderCase { "W1000H500", 1000, 500,
+                          { 0xd7, 0xcd, 0xc6, 0x9a, 0, 0, 0, 0, 0, 0, 0xe8, 0x03, 0xf4, 0x01, 0x40,
+                              0x02, 0, 0, 0, 0, 0x4d, 0x57 } },
         HeaderCase { "W30000H15000", 30000, 15000,
             { 0xd7, 0xcd, 0xc6, 0x9a, 0, 0, 0, 0, 0, 0, 0x30, 0x75, 0x98, 0x3a, 0x40, 0x02, 0, 0, 0,
                 0, 0xf9, 0x1a } },
@@ -207,6 +208,57 @@ TEST_F(EmfOutsideReader, Emf2svgDrawsOurLinesInTheirColours)
     EXPECT_TRUE(colours.contains("000000")) << text.toStdString();
     EXPECT_TRUE(colours.contains("ff0000")) << text.toStdString();
     EXPECT_FALSE(colours.contains("ffffff")) << "white on white paper goes black";
+}
+
+// A gradient-filled rectangle is exported as its rendered picture: the
+// metafile holds a StretchDIBits record, and emf2svg's converter shows the
+// picture with the first colour at the top-left and the second at the
+// bottom-right (diagonal, variant 0).
+TEST_F(EmfOutsideReader, AGradientFillIsExportedAsItsPicture)
+{
+    CPoint3D square[]
+        = { { 0, 0, 0 }, { 4000, 0, 0 }, { 4000, 3000, 0 }, { 0, 3000, 0 }, { 0, 0, 0 } };
+    ASSERT_TRUE(NewEntity(kLineType, square, 5));
+    CEntity* box = doc->GetEntity(doc->GetNextEntityID() - 1);
+    ASSERT_TRUE(box);
+    box->SetFillKind(2);
+    box->SetFillAttributes(RGB(240, 40, 40), RGB(40, 40, 240), 1, 2, 0, 0, 0, 0, 0.5f, 0.5f, 0);
+    const QByteArray b = ExportThroughMenu("gradient.wmf");
+    ASSERT_GT(b.size(), 22 + 108);
+    const Metafile m = Read(b.mid(22));
+    ASSERT_TRUE(m.framed);
+    EXPECT_NE(std::find(m.types.begin(), m.types.end(), 81u), m.types.end())
+        << "no StretchDIBits record";
+
+    const QString converter = QStandardPaths::findExecutable("emf2svg-conv");
+    if (converter.isEmpty())
+        GTEST_SKIP() << "emf2svg-conv is missing (emf2svg, tools/install-deps)";
+    QFile emf(files.filePath("gradient.emf"));
+    ASSERT_TRUE(emf.open(QIODevice::WriteOnly));
+    emf.write(b.mid(22));
+    emf.close();
+    QProcess run;
+    run.start(converter, { "-i", emf.fileName(), "-o", files.filePath("gradient.svg") });
+    ASSERT_TRUE(run.waitForFinished(30000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    QFile svg(files.filePath("gradient.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(svg.readAll());
+    const QRegularExpression image("data:image/png;base64,([A-Za-z0-9+/=]+)");
+    const QRegularExpressionMatch found = image.match(text);
+    ASSERT_TRUE(found.hasMatch()) << "no picture in the SVG";
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(QByteArray::fromBase64(found.captured(1).toLatin1()), "PNG"));
+    ASSERT_GT(picture.width(), 8);
+    ASSERT_GT(picture.height(), 8);
+    auto near = [](QRgb p, int r, int g, int bl) {
+        return std::abs(qRed(p) - r) <= 12 && std::abs(qGreen(p) - g) <= 12
+            && std::abs(qBlue(p) - bl) <= 12;
+    };
+    const QImage upright = picture.convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(near(upright.pixel(2, 2), 240, 40, 40));
+    EXPECT_TRUE(near(upright.pixel(upright.width() - 3, upright.height() - 3), 40, 40, 240));
+    EXPECT_TRUE(near(upright.pixel(upright.width() / 2, upright.height() / 2), 140, 40, 140));
 }
 
 } // namespace

@@ -137,9 +137,9 @@ TEST_F(MenuAvailability, PageCommandsOnlyInCardMode)
     }
 }
 
-// The colour palettes' own buttons in a drawing: the fill buttons and the
-// Custom Color... buttons (the colour dialog) are offered; Gradient Fill,
-// which opens the fill effects sheet that is not built yet, shows greyed.
+// The colour palettes' own buttons in a drawing: the fill buttons, the
+// Custom Color... buttons (the colour dialog) and Gradient Fill (the fill
+// effects sheet) are offered.
 struct PaletteButtonCase {
     WORD command; // the frame's command that pops the palette up
     UINT palette;
@@ -170,7 +170,7 @@ TEST_P(ColourPaletteButtons, OfferOnlyWhatIsBuilt)
 INSTANTIATE_TEST_SUITE_P(Palettes, ColourPaletteButtons,
     ::testing::Values(PaletteButtonCase { 10091, 4268, 10522, true },
         PaletteButtonCase { 10091, 4268, 10523, true },
-        PaletteButtonCase { 10091, 4268, 10524, false },
+        PaletteButtonCase { 10091, 4268, 10524, true },
         PaletteButtonCase { 10091, 4268, 10539, true },
         PaletteButtonCase { 11066, 4272, 10540, true }));
 

@@ -13,8 +13,11 @@
 
 namespace test_support::emf {
 
+// Reads past the end answer 0 (the record checks then fail).
 inline std::uint32_t U32(const QByteArray& b, int at)
 {
+    if (at < 0 || at + 4 > b.size())
+        return 0;
     return std::uint32_t(static_cast<unsigned char>(b[at]))
         | (std::uint32_t(static_cast<unsigned char>(b[at + 1])) << 8)
         | (std::uint32_t(static_cast<unsigned char>(b[at + 2])) << 16)
@@ -60,13 +63,18 @@ inline Metafile Read(const QByteArray& b)
         ++records;
         m.types.push_back(type);
         auto points = [&](int first, std::uint32_t n, std::vector<QPoint>& out) {
+            // A count the record cannot hold marks the metafile broken.
+            if (first < at || std::uint64_t(first - at) + 8ull * n > size) {
+                m.framed = false;
+                return;
+            }
             for (std::uint32_t i = 0; i < n; ++i)
                 out.emplace_back(I32(b, first + 8 * int(i)), I32(b, first + 8 * int(i) + 4));
         };
         switch (type) {
         case 1:
-            m.bounds = QRect(QPoint(I32(b, at + 8), I32(b, at + 12)),
-                QPoint(I32(b, at + 16), I32(b, at + 20)));
+            m.bounds = QRect(
+                QPoint(I32(b, at + 8), I32(b, at + 12)), QPoint(I32(b, at + 16), I32(b, at + 20)));
             m.framed = U32(b, at + 40) == 0x464D4520 && U32(b, at + 48) == std::uint32_t(b.size());
             m.handles = U32(b, at + 56) & 0xFFFF;
             break;

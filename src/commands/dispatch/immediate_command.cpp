@@ -26,10 +26,8 @@
 #include "document/krd_doc.h"
 #include "document/krd_fillet.h"
 #include "document/krd_mat.h"
-#include "document/krd_trim_double.h"
-#include "exchange/export/kd_export.h"
-#include "exchange/import/kd_import.h"
 #include "document/krd_merge.h"
+#include "document/krd_trim_double.h"
 #include "document/program_points.h"
 #include "document/krd_weed.h"
 #include "document/zoxt_kerning.h"
@@ -37,7 +35,10 @@
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
 #include "entities/group.h"
+#include "exchange/export/kd_export.h"
+#include "exchange/import/kd_import.h"
 #include "platform/messages.h"
+#include "ui/dialogs/fill_effects_sheet.h"
 
 #include <algorithm>
 #include <iterator>
@@ -47,6 +48,8 @@
 namespace {
 
 constexpr WORD kSizePositionCommand = 10152;
+constexpr WORD kFillEffectsCommand = 64409;
+constexpr WORD kEntityFillEffectsCommand = 64438;
 constexpr WORD kCopyCommand = 57634;
 constexpr WORD kCutCommand = 57635;
 constexpr WORD kPickCommandId = 10157;
@@ -91,6 +94,18 @@ int Select2D(ImmediateCall& call)
     const WORD as = call.id == kPick2DCommand ? kPickCommandId : kWindowCommandId;
     return RunPickOrWindowSelect(
         call.doc, as, call.points, call.count, GetAppContext().GetSelect2DKeyFlags());
+}
+
+// Fill Effects (64409) and Entity Fill Effects (64438, the first selected
+// object only): the sheet, modal; its pages apply their own changes.
+int RunFillEffects(ImmediateCall& call)
+{
+    if (call.id != kFillEffectsCommand && call.id != kEntityFillEffectsCommand)
+        return Refuse();
+    // The sheet shows only where windows can be seen.
+    if (GetFrameContext().IsFrameVisible())
+        RunFillEffectsSheet(call.doc, call.id == kEntityFillEffectsCommand ? TRUE : FALSE);
+    return 1;
 }
 
 // Select Previous: the current and the previous selection change places.
@@ -437,8 +452,7 @@ const ImmediateRow kImmediateRows[] = {
         nullptr }, // its repeat
     { 10133, 10133, [](ImmediateCall& c) { return RunSelectAll(c.doc); }, nullptr }, // Select All
     { 10108, 10109, RunExecEffectsRow, nullptr }, // Select Fit, Select Patch
-    { 10082, 10082, SelectPrevious, nullptr },
-    { 10166, 10166, SetSelectionHandles, nullptr },
+    { 10082, 10082, SelectPrevious, nullptr }, { 10166, 10166, SetSelectionHandles, nullptr },
     // The drop of a moved or duplicated selection.
     { 10167, 10170, DropSelection, nullptr }, // Duplicate, Selection Move
     { 10341, 10342, DropSelection, nullptr }, // copy by drag, Selection Move
@@ -460,8 +474,7 @@ const ImmediateRow kImmediateRows[] = {
         nullptr },
     // Text size and font (exec_rows_text.h): Decrease size, Increase size,
     // the current font and the format bar's size.
-    { 10791, 10792, RunExecTextRow, nullptr },
-    { 10795, 10796, RunExecTextRow, nullptr },
+    { 10791, 10792, RunExecTextRow, nullptr }, { 10795, 10796, RunExecTextRow, nullptr },
     { 11206, 11206, RunExecFitToShapeRow, nullptr }, // Fit to shape
     { 10907, 10910,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
@@ -480,8 +493,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10932, 10939,
         [](ImmediateCall& c) { return MirrorFlipSelection(c.doc, c.id, c.points.data(), c.count); },
         nullptr }, // Mirror, Flip
-    { 10996, 10997,
-        [](ImmediateCall& c) { return RunPulseFilm(c.doc, c.id, c.points, c.count); },
+    { 10996, 10997, [](ImmediateCall& c) { return RunPulseFilm(c.doc, c.id, c.points, c.count); },
         nullptr }, // Pulse, Film
     // Lines and points.
     { 10079, 10079, RunExecLinesRow, nullptr }, // Smooth Line
@@ -567,8 +579,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10022, 10022, RunExecFillRow, nullptr }, // same-as commands
     { 10032, 10032, RunExecFillRow, nullptr },
     { 10061, 10062, RunExecFillRow, nullptr }, // same line style, Apply to Selection
-    { 10085, 10085, RunExecFillRow, nullptr },
-    { 10319, 10319, RunExecFillRow, nullptr },
+    { 10085, 10085, RunExecFillRow, nullptr }, { 10319, 10319, RunExecFillRow, nullptr },
     { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
     { 10458, 10458,
@@ -623,8 +634,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10152, 10152,
         [](ImmediateCall& c) { return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse(); },
         nullptr }, // Size && Position
-    { 64409, 64409, nullptr, "CShapeFillEffectsPropSheet" }, // Fill Effects
-    { 64438, 64438, nullptr, "CShapeFillEffectsPropSheet" }, // Entity Fill Effects
+    { 64409, 64409, RunFillEffects, nullptr }, // Fill Effects
+    { 64438, 64438, RunFillEffects, nullptr }, // Entity Fill Effects
     { 57639, 57639, nullptr, "the view's paste special" }, // Paste Special
     { 10762, 10769, [](ImmediateCall& c) { return c.doc.AlignSelection(c.id); },
         nullptr }, // align and distribute
