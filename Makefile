@@ -17,7 +17,7 @@ endif
 CMAKE_FLAGS += -DTESSALY_WERROR=$(WERROR)
 
 # Fuzz targets; fuzz/corpus/<name> is the corpus of fuzz_<name>.
-FUZZ_TARGETS ?= ini archive dib entities drawing_file numeric_text dxf iges hpgl xyz wmf symbol_record plexscript
+FUZZ_TARGETS ?= ini archive dib bmp_file placeable_metafile emf wmf_player entities drawing_file numeric_text dxf iges hpgl xyz wmf symbol_record plexscript
 FUZZ_TIME ?= 60
 # Seconds one input may run before libFuzzer reports it as a hang.
 FUZZ_TIMEOUT ?= 10

@@ -1,13 +1,15 @@
 // The application's own commands (About, closing the splash window, opening
 // files, the recent files), the warning of a failed command, the folder of a
 // path and the idle pass.
+#include "app/command_failure.h"
 #include "app/file_commands.h"
 #include "app/krd_app.h"
-#include "app/command_failure.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "entities/shade_entity.h"
 #include "platform/resources.h"
 #include "scripting/plexscript/script_run_window.h"
+#include "shading/shade_service.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -45,6 +47,8 @@ const CommandMap* CKrdApp::GetCommandMap() const
             E::UpdateRange(RecentFileList::kFirstCommand, RecentFileList::kLastCommand,
                 &CKrdApp::OnUpdateRecentFileMenu),
             E::Command(10372, &CKrdApp::OnCloseSplash),
+            E::Command(10423, &CKrdApp::OnSendAllDocuments),
+            E::Update(10423, &CKrdApp::OnUpdateSendMail),
         });
     return &map;
 }
@@ -130,7 +134,11 @@ BOOL CKrdApp::OnIdle(long)
     return FALSE;
 }
 
-CKrdApp::~CKrdApp() = default;
+CKrdApp::~CKrdApp()
+{
+    CancelShadedRenders();
+    SetShadeRenderer(nullptr);
+}
 
 void CKrdApp::StartIdleProcessing()
 {

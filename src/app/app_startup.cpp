@@ -7,11 +7,10 @@
 #include "geometry/file_names.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/window_pos_store.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <string>
 
@@ -27,20 +26,7 @@ constexpr WORD kImmediate = 0x2000;
 
 std::vector<CRect> CKrdApp::ScreenRectangles()
 {
-    std::vector<CRect> screens;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return screens;
-    QList<QScreen*> all = QGuiApplication::screens();
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary) {
-        all.removeAll(primary);
-        all.prepend(primary);
-    }
-    for (const QScreen* screen : all) {
-        const QRect r = screen->availableGeometry();
-        screens.emplace_back(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-    }
-    return screens;
+    return CurrentScreenRectangles();
 }
 
 WINDOWPLACEMENT SavedWindowPlacement(const CKrdApp& app)

@@ -1,13 +1,16 @@
 // The application object's construction and its window-free start-up steps.
 #include "app/krd_app.h"
+
 #include "scripting/plexscript/script_run_window.h"
 
 #include "context/view_port.h"
+#include "document/material_table.h"
 #include "exchange/import/symbol_records.h"
 
 #include "platform/cstring_qt.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "shading/shade_service.h"
 #include "ui/dialogs/spell_check.h"
 
 #include <QDir>
@@ -80,38 +83,6 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
     return line;
 }
 
-CRect ClampToScreens(const CRect& rect, const std::vector<CRect>& screens)
-{
-    if (screens.empty())
-        return rect;
-    CRect normal = rect;
-    if (normal.right < normal.left)
-        std::swap(normal.left, normal.right);
-    if (normal.bottom < normal.top)
-        std::swap(normal.top, normal.bottom);
-    // The screen the rectangle overlaps most, else the first.
-    const CRect* best = &screens[0];
-    long long bestArea = 0;
-    for (const CRect& screen : screens) {
-        const long long w = std::min<long long>(normal.right, screen.right)
-            - std::max<long long>(normal.left, screen.left);
-        const long long h = std::min<long long>(normal.bottom, screen.bottom)
-            - std::max<long long>(normal.top, screen.top);
-        if (w > 0 && h > 0 && w * h > bestArea) {
-            bestArea = w * h;
-            best = &screen;
-        }
-    }
-    const CRect& screen = *best;
-    const long long width = std::min<long long>(
-        std::max<long long>(normal.right - (long long)normal.left, 1), screen.Width());
-    const long long height = std::min<long long>(
-        std::max<long long>(normal.bottom - (long long)normal.top, 1), screen.Height());
-    const long long left = std::clamp<long long>(normal.left, screen.left, screen.right - width);
-    const long long top = std::clamp<long long>(normal.top, screen.top, screen.bottom - height);
-    return CRect(int(left), int(top), int(left + width), int(top + height));
-}
-
 CKrdApp::CKrdApp(const ScreenMetrics& screen)
     : m_screen(screen)
 {
@@ -124,6 +95,10 @@ CKrdApp::CKrdApp(const ScreenMetrics& screen)
     colorButtons = m_screen.colors >= 0 && m_screen.colors <= 2 ? 0 : 1;
     SetButtonMetrics();
     ClearTypeMask();
+    // Shaded 3-D objects are lit by the program's materials and drawn by its
+    // depth-buffer renderer.
+    LoadMaterialTable();
+    InstallShadingRenderer();
 }
 
 void CKrdApp::InitSettings(const QString& programDirectory)
@@ -185,8 +160,8 @@ std::vector<StartupProgram> CKrdApp::GetStartupPrograms(bool drawingCurrent) con
     } keys[] = { { "Executable", StartupProgram::kExecutable },
         { "Plexscript", StartupProgram::kPlexscript } };
     for (const auto& key : keys) {
-        const CString path
-            = CutUtf8(GetPrivateProfileString("Startup Program", key.key, "", defaultsPath), 259);
+        // The path as the profile gives it, however long.
+        const CString path = GetPrivateProfileString("Startup Program", key.key, "", defaultsPath);
         if (!path.IsEmpty())
             programs.push_back({ key.kind, path });
     }

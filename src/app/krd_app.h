@@ -13,6 +13,7 @@
 #include "platform/printer_selection.h"
 #include "platform/types.h"
 #include "platform/win_app.h"
+#include "platform/window_pos_store.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QTemporaryDir;
 
 class CAutoParameter;
 class CCommandRibbon;
@@ -70,10 +73,6 @@ struct WindowPlacement {
     bool maximized = true;
 };
 
-// Keeps `rect` on the screens: a rectangle that meets none of them is moved
-// onto the first, and one larger than its screen is cut to it.
-CRect ClampToScreens(const CRect& rect, const std::vector<CRect>& screens);
-
 // Cuts UTF-8 text to at most `maxBytes` bytes without splitting a character.
 CString CutUtf8(const CString& text, int maxBytes);
 
@@ -116,9 +115,6 @@ public:
     void SaveSmartLineStyles() const;
     // The built-in record of a style number.
     static LineStyleRecord GetDefaultSmartLineStyle(int number);
-    // The record of that number replaced; nothing happens for a number that
-    // has none.
-    void SetCustomLineStyle(const LineStyleRecord& record, int number);
     // Writes the groups whose bits are set (0x100 dimension modes, 0x1 and 0x8
     // cursor, 0x2 grid, 0x10 select mode, 0x200 drawing options, 0x20 colours
     // and fills, 0x40 folders, 0x400 text list, 0x800 keyword list).
@@ -244,6 +240,7 @@ public:
         return m_commandSettings.GetEllipticalArcCreateAs();
     }
     void SetEllipticalArcCreateAs(int mode) { m_commandSettings.SetEllipticalArcCreateAs(mode); }
+    int GetArcCreateAsFlag() const override { return m_commandSettings.GetArcCreateAsFlag(); }
 
     // Picture crop mode: the selection handles crop the picture.
     BOOL IsCropMode() const { return m_cropMode; }
@@ -275,6 +272,15 @@ public:
     CDocument* OpenDocumentFile(const char* path);
     void OnFileNew();
     void OnNewDrawing();
+    // Mail (mail_commands.cpp): the drawings go as the attachments of one
+    // new message of the desktop's mail tool; Send All Documents (10423)
+    // sends every open drawing. FALSE when nothing was handed over (the
+    // reason was told).
+    BOOL SendDrawingsByMail(const std::vector<CKrdDoc*>& drawings) override;
+    BOOL CanSendMail() const override { return !MailTool().isEmpty(); }
+    void OnSendAllDocuments();
+    void OnUpdateSendMail(CCmdUI* ui);
+    static QString MailTool();
     void OnFileOpen();
     CDocument* OpenDrawingFile(const char* path, BOOL askFirst);
     void OnOpenRecentFile(UINT id);
@@ -302,7 +308,7 @@ public:
     // The view that takes the current drawing's input, or null.
     CViewPort* GetCurrentView() const override;
     // The folders of the open and save dialogs start in "DrawingDir".
-    BOOL IsSaveDialogConfirmed() const { return m_saveDialogConfirmed; }
+    BOOL IsSaveDialogConfirmed() const override { return m_saveDialogConfirmed; }
 
     // Application commands and utilities (app_commands.cpp).
     void OnAppAbout();
@@ -414,6 +420,9 @@ private:
     CAutoParameter* m_automationParameter = nullptr;
 
     CKrdDocTemplate* m_docTemplate = nullptr; // owned by CWinApp
+    // The folders of the drawings handed to the mail tool, removed when it
+    // has ended and at the latest when the program ends.
+    std::vector<std::shared_ptr<QTemporaryDir>> m_mailFolders;
     RecentFileList m_recentFiles;
     // The files still to open of a multiple choice in the open dialog: the
     // folder, then the names; the index of the one opened last.

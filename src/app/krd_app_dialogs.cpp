@@ -1,11 +1,16 @@
 // The modal dialogs the application shows for commands the lower layers
-// run: the typed point dialogs, Custom Angle, Custom Distance and the
-// typed-command box.
+// run: the typed point dialogs, Custom Angle, Custom Distance, the
+// typed-command box, the Size Position sheet and Nudge.
 #include "app/krd_app.h"
 
+#include "document/krd_doc.h"
 #include "ui/dialogs/calculator_dlg.h"
 #include "ui/dialogs/command_box_dlg.h"
+#include "ui/dialogs/nudge_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
+#include "ui/dialogs/size_position_sheet.h"
+#include "ui/dialogs/drop_list_dlg.h"
+#include "ui/dialogs/styles/more_line_sheet.h"
 #include "ui/dialogs/value_dlgs.h"
 
 int CKrdApp::RunPointEntryDialog(WORD command, TypedPoint& point)
@@ -27,6 +32,24 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
         return TRUE;
     case 10427: // Calculator
         OpenCalculator();
+        return TRUE;
+    case 10994: // Nudge
+        if (document.HasSelection())
+            RunNudgeDialog(document);
+        return TRUE;
+    case 10152: // Size && Position
+        if (document.HasSelection())
+            RunSizePositionSheet(document);
+    case 10941: // Mirror
+    case 10942:
+    case 10943:
+    case 10968:
+    case 11212:
+    case 10995: // Sweep
+    case 10867: // Direction
+        return OpenDropListCommand(document, command);
+    case 11092: // More Line ...
+        RunMoreLineCommand(document);
         return TRUE;
     default:
         return FALSE;

@@ -110,68 +110,6 @@ bool IsDimensionCommand(WORD id)
         || InRange(id, 10178, 10181);
 }
 
-// Which dimension family's text settings a text parameter of a dimension
-// command writes.
-DimKind DimensionFamily(WORD command, WORD parameter)
-{
-    enum Column {
-        kAngle,
-        kProgressive,
-        kRadiusProgressive,
-        kArc,
-        kChamfer,
-        kDiaRadius,
-        kCoordinate,
-        kOther
-    };
-    Column column = kOther;
-    switch (command) {
-    case 10121:
-        column = kAngle;
-        break;
-    case 10161:
-        column = kProgressive;
-        break;
-    case 10162:
-        column = kRadiusProgressive;
-        break;
-    case 10172:
-        column = kArc;
-        break;
-    case 10178:
-        column = kChamfer;
-        break;
-    case 10179:
-    case 10180:
-        column = kDiaRadius;
-        break;
-    case 10181:
-        column = kCoordinate;
-        break;
-    default:
-        break;
-    }
-    using Row = std::array<DimKind, 8>;
-    static constexpr Row kFormat { kDimAngular, kDimProgressive, kDimRadiusProgressive,
-        kDimArcLength, kDimChamfer, kDimLinear, kDimCoordinate, kDimLinear };
-    static constexpr Row kPrecision { kDimLinear, kDimProgressive, kDimRadiusProgressive,
-        kDimArcLength, kDimChamfer, kDimChamfer, kDimCoordinate, kDimLinear };
-    static constexpr Row kLocation { kDimAngular, kDimProgressive, kDimLinear, kDimArcLength,
-        kDimChamfer, kDimChamfer, kDimLinear, kDimLinear };
-    static constexpr Row kOrientation { kDimLinear, kDimLinear, kDimLinear, kDimLinear, kDimChamfer,
-        kDimChamfer, kDimCoordinate, kDimLinear };
-    switch (parameter) {
-    case 41071:
-        return kFormat[column];
-    case 41059:
-        return kPrecision[column];
-    case 41058:
-        return kLocation[column];
-    default:
-        return kOrientation[column];
-    }
-}
-
 // Commands whose supplied points do not draw a first rubber band.
 bool DrawsNoSuppliedBand(WORD id)
 {

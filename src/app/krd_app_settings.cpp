@@ -1,6 +1,7 @@
 // Loading the settings store from its three layers and writing it back.
 #include "app/krd_app.h"
 
+
 #include "app/setting_text.h"
 #include "document/krd_doc.h"
 #include "platform/cstring_qt.h"

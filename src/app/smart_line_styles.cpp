@@ -169,12 +169,3 @@ void CKrdApp::SaveSmartLineStyles() const
     for (const CString& path : smartLineStyles)
         WriteProfileString(SectionOf(number++), "Filename", path);
 }
-
-void CKrdApp::SetCustomLineStyle(const LineStyleRecord& record, int number)
-{
-    for (LineStyleRecord& style : lineStyles)
-        if (style.styleID == number) {
-            style = record;
-            return;
-        }
-}

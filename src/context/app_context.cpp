@@ -163,6 +163,15 @@ LineStyleRecord CAppContext::GetCustomLineStyle(int lineType) const
     return style;
 }
 
+void CAppContext::SetCustomLineStyle(const LineStyleRecord& style, int lineType)
+{
+    for (LineStyleRecord& kept : lineStyles)
+        if (kept.styleID == lineType) {
+            kept = style;
+            return;
+        }
+}
+
 int CAppContext::StartCommand(CKrdDoc&, WORD, int)
 {
     return 0;
@@ -181,8 +190,92 @@ void CAppContext::SetCommandRibbonAngle(CKrdDoc&, double)
 {
 }
 
+// Which dimension family's text settings a text parameter of a dimension
+// command writes.
+DimKind DimensionFamily(WORD command, WORD parameter)
+{
+    enum Column {
+        kAngle,
+        kProgressive,
+        kRadiusProgressive,
+        kArc,
+        kChamfer,
+        kDiaRadius,
+        kCoordinate,
+        kOther
+    };
+    Column column = kOther;
+    switch (command) {
+    case 10121:
+        column = kAngle;
+        break;
+    case 10161:
+        column = kProgressive;
+        break;
+    case 10162:
+        column = kRadiusProgressive;
+        break;
+    case 10172:
+        column = kArc;
+        break;
+    case 10178:
+        column = kChamfer;
+        break;
+    case 10179:
+    case 10180:
+        column = kDiaRadius;
+        break;
+    case 10181:
+        column = kCoordinate;
+        break;
+    default:
+        break;
+    }
+    using Row = std::array<DimKind, 8>;
+    static constexpr Row kFormat { kDimAngular, kDimProgressive, kDimRadiusProgressive,
+        kDimArcLength, kDimChamfer, kDimLinear, kDimCoordinate, kDimLinear };
+    static constexpr Row kPrecision { kDimLinear, kDimProgressive, kDimRadiusProgressive,
+        kDimArcLength, kDimChamfer, kDimChamfer, kDimCoordinate, kDimLinear };
+    static constexpr Row kLocation { kDimAngular, kDimProgressive, kDimLinear, kDimArcLength,
+        kDimChamfer, kDimChamfer, kDimLinear, kDimLinear };
+    static constexpr Row kOrientation { kDimLinear, kDimLinear, kDimLinear, kDimLinear, kDimChamfer,
+        kDimChamfer, kDimCoordinate, kDimLinear };
+    switch (parameter) {
+    case 41071:
+        return kFormat[column];
+    case 41059:
+        return kPrecision[column];
+    case 41058:
+        return kLocation[column];
+    default:
+        return kOrientation[column];
+    }
+}
+
 void CAppContext::ReportCommandFailure()
 {
+}
+
+CAppContext::~CAppContext()
+{
+    StopMacroRecording();
+}
+
+void CAppContext::StartMacroRecording(std::FILE* file)
+{
+    StopMacroRecording();
+    macroRecording.file = file;
+    macroRecording.recording = file ? 1 : 0;
+    macroRecording.paused = 0;
+}
+
+void CAppContext::StopMacroRecording()
+{
+    if (macroRecording.file)
+        std::fclose(macroRecording.file);
+    macroRecording.file = nullptr;
+    macroRecording.recording = 0;
+    macroRecording.paused = 0;
 }
 
 int CAppContext::RunPointEntryDialog(WORD, TypedPoint&)

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 class CDC;
@@ -79,6 +80,11 @@ enum DimKind : int {
     kDimRadius,
     kDimKindCount
 };
+
+// Which dimension kind's text settings a dimension command's text parameter
+// (41071 format, 41059 precision, 41058 location, else orientation) reads and
+// writes, both when a macro is recorded and when it is played.
+DimKind DimensionFamily(WORD command, WORD parameter);
 
 struct DimTextKeys {
     int format = 0;
@@ -382,6 +388,15 @@ struct AppSettings {
     double polarAngle = 0.0;
     double polarDistance = 10.0;
     CPoint3D beginningPoint {};
+    // Keystroke-macro recording: the file being written (null when none is
+    // open), whether a recording is on and paused, and whether a recorded
+    // command has fixed the beginning point of the recorded points.
+    struct MacroRecording {
+        std::FILE* file = nullptr;
+        int recording = 0;
+        int paused = 0;
+        int beginningPointSet = 0;
+    } macroRecording;
     int sound = 0;
     CString mergeFilePath;
     // Print values
@@ -432,7 +447,7 @@ public:
     CAppContext() = default;
     CAppContext(const CAppContext&) = delete;
     CAppContext& operator=(const CAppContext&) = delete;
-    virtual ~CAppContext() = default;
+    virtual ~CAppContext();
 
     // The document of the active child frame, the owner of an entity made
     // without one; and that frame's view.
@@ -494,7 +509,14 @@ public:
     // "Command failed!" with the recorded failure text.
     virtual void ReportCommandFailure();
     // Keystroke-macro recording is on and not paused.
-    virtual BOOL IsMacroRecording() const { return FALSE; }
+    virtual BOOL IsMacroRecording() const
+    {
+        return macroRecording.file && macroRecording.recording && !macroRecording.paused;
+    }
+    // Starts recording into `file` (the context owns it from now on), and
+    // closes the recording's file.
+    void StartMacroRecording(std::FILE* file);
+    void StopMacroRecording();
     // The run window of a macro program that waits for commands: whether
     // it exists as a window, a command handed to the program instead of
     // the message queue, a command message posted to the window (10361:
@@ -603,6 +625,18 @@ public:
     // plain instance makes ellipses.
     virtual int GetEllipseCreateAs() const { return 0; }
     virtual int GetEllipticalArcCreateAs() const { return 0; }
+    // The Save in Vector Form option of the arc ribbons.
+    virtual int GetArcCreateAsFlag() const { return 0; }
+    // Hands the drawings to the desktop's mail tool as the attachments of
+    // one message; the plain instance sends no mail.
+    virtual BOOL SendDrawingsByMail(const std::vector<CKrdDoc*>& drawings)
+    {
+        (void)drawings;
+        return FALSE;
+    }
+    virtual BOOL CanSendMail() const { return FALSE; }
+    // Whether the last save dialog was confirmed with OK.
+    virtual BOOL IsSaveDialogConfirmed() const { return FALSE; }
 
     // Selection and units
     int GetPointSelectMode() const { return pointSelect; }
@@ -1002,6 +1036,8 @@ public:
     // style the current line settings stand in: the current colour, white
     // bands, and a smart type's pattern at scale 1.
     LineStyleRecord GetCustomLineStyle(int lineType) const;
+    // Replaces the style whose id is `lineType`; nothing when none has it.
+    void SetCustomLineStyle(const LineStyleRecord& style, int lineType);
 
     // Colours, fills and lines
     COLORREF GetPaperColor() const { return paperColor; }
@@ -1050,6 +1086,7 @@ public:
     const CString& GetFillPictureName() const { return fillPictureName; }
     const Gradient& GetGradient() const { return gradient; }
     double GetPatternScale() const { return patternScale; }
+    void SetPatternScale(double scale) { patternScale = scale; }
     // The two colours of the gradient fill.
     COLORREF GetGradientColor1() const { return twoColorFill[0]; }
     void SetGradientColor1(COLORREF color) { twoColorFill[0] = color; }
@@ -1167,6 +1204,10 @@ public:
     COLORREF GetEffectColor1() const { return effectColors[0]; }
     COLORREF GetEffectColor2() const { return effectColors[1]; }
     double GetEffectAngle() const { return effectAngle; }
+    void SetEffectColor1(COLORREF color) { effectColors[0] = color; }
+    void SetEffectColor2(COLORREF color) { effectColors[1] = color; }
+    void Set3DEffectOption(int option) { effectOption = option; }
+    void SetEffectAngle(double degrees) { effectAngle = degrees; }
     double GetDonutRatio() const { return donutRatio; }
     int GetUseSelectionOption() const { return useSelection; }
     void SetSelectOnly(int value) { useSelection = value; }

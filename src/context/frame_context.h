@@ -14,6 +14,8 @@ class CKrdDoc;
 class CString;
 class CWnd;
 struct HACCEL__;
+struct GlobalHandleTag;
+using HGLOBAL = GlobalHandleTag*;
 using HACCEL = HACCEL__*;
 class CViewPort;
 struct CViewState;
@@ -70,6 +72,9 @@ public:
     // The extrusion's scale table: entry 0 the single end scale, entry i the
     // scale at collected point i while the scale varies.
     std::vector<float>& GetExtrudeScales() { return m_extrudeScales; }
+    // The 256-entry palette table (red, green, blue bytes per entry) that
+    // the palette dialog offers; null without a main frame.
+    virtual HGLOBAL GetPaletteTable() const { return nullptr; }
 
     // Auto-save: the setting applies to the current drawing, a period has
     // ended and the save waits for the idle pass, and that pass. Without a
@@ -155,6 +160,12 @@ public:
         (void)view, (void)state;
     }
     virtual void ActivateViewWindow(CViewPort& view) { (void)view; }
+    // The aerial window of a drawing (a free window whose view shows the
+    // whole drawing): brought forward, or made for the active drawing
+    // window; FALSE when there is none to make it for. Refitted after a
+    // command, when the drawing has one.
+    virtual BOOL ShowAerialView(CKrdDoc& document) { return (void)document, FALSE; }
+    virtual void RefreshAerialView(CKrdDoc& document) { (void)document; }
     // The drawing pass. While a redraw runs, the frame's redraw accelerator
     // table stands in for its own and the frame holds the focus; FALSE puts
     // back the table and the focus. A pass asked to clears the frame's

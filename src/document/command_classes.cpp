@@ -41,6 +41,8 @@ constexpr IdRange kCreating[] = { { 10016, 10016 }, { 10018, 10018 }, { 10025, 1
     { 57637, 57637 },
     // Weld Two and Weld Group: the sources they erase come back on Undo.
     { 10473, 10473 }, { 10671, 10671 },
+    // Character Spacing: the split text comes back whole on Undo.
+    { 10458, 10458 },
     // Erase Last: what it erases comes back on Undo.
     { 10371, 10371 },
     // The placement of Merge: the merged drawing goes again on Undo.

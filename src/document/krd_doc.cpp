@@ -7,6 +7,7 @@
 #include "document/spatial_index.h"
 #include "entities/entity.h"
 #include "entities/group.h"
+#include "entities/shade_entity.h"
 #include "platform/profile.h"
 
 #include <algorithm>
@@ -27,6 +28,11 @@ CKrdDoc::~CKrdDoc()
     // leaves the profile alone.
     if (int(GetProfileInt("Drawing Options", "FillWideLine", 1)) != m_fillWideLine)
         WriteProfileInt("Drawing Options", "FillWideLine", m_fillWideLine);
+    // Its views' depth buffers go with it, and the renders that run
+    // against them end.
+    if (const ShadeRenderer* renderer = GetShadeRenderer();
+        renderer && renderer->releaseDepthBuffers)
+        renderer->releaseDepthBuffers(*this);
     DeleteAllEntities();
     // Outside programs must never be handed a drawing that is gone.
     if (CActiveDocRegistrar* registrar = FindActiveDocRegistrar())

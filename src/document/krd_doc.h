@@ -359,6 +359,14 @@ public:
     void SetFocusHold(int shown) { m_cursorShown = shown; }
     CPoint3D* GetOriginPoint() { return &m_origin; }
     CPoint3D GetRotationCenter() const { return m_rotationCenter; }
+    // The Nudge settings: whether a nudge moves by the distance (drawing
+    // units) or by one pixel of the active view.
+    int GetNudgeByDistance() const { return m_nudgeByDistance; }
+    void SetNudgeByDistance(int on) { m_nudgeByDistance = on; }
+    double GetNudgeDistance() const { return m_nudgeDistance; }
+    void SetNudgeDistance(double distance) { m_nudgeDistance = distance; }
+    // The point Rotate turns the selection about when no point is given.
+    void SetRotationCenter(const CPoint3D& centre) { m_rotationCenter = centre; }
     CHandleRecord* GetHandlePoints() { return &m_handles[0]; }
     // The placement record of Selection Move and Paste: origin and size of
     // the box to place, the reference points relative to its origin.
@@ -470,9 +478,43 @@ public:
     int AddEntityChunked(CDrawEntity* params, const char* text, const CPoint3D* points, int count);
     CGroup* AddGroup(CDrawEntity* params, CGroup* parent);
     // A new group of the current colour and layer in the root group, the
-    // listed entities moved into it in that order; its welded-group flag
+    // listed entities moved into it in that order; its user group flag
     // set (krd_merge.cpp).
     CGroup* GroupEntities(const int* ids, int count);
+    // Group Objects (krd_doc_group.cpp): the selected entities that are not
+    // erased (plain groups aside; their selected members go) move, in
+    // drawing order, into a new user group in the root group. Null when
+    // nothing could be made.
+    CGroup* GroupSelection();
+    // Ungroup: the members of the first selected group (not a cookie cut)
+    // go back to the group's owner, in their order, selected, and are
+    // journalled as made; the emptied group is erased. 1 when a group was
+    // taken apart, else 0.
+    int UngroupSelection();
+    // Combine Lines (krd_doc_join.cpp): the open path whose end meets the
+    // first selected path's end inside the box of the two points, or null.
+    CEntity* FindJoinCandidate(const CPoint3D* points, int count);
+    // The first selected path and `candidate` become one line of a + b - 1
+    // points through the common end, selected, with the first one's colour
+    // and layer; both go through the journal. 1 when joined, else 0.
+    int JoinTwoPaths(CEntity* candidate, const CPoint3D* points, int count);
+    // Align and distribute (krd_doc_align.cpp): 10762 left edges, 10763
+    // centres across, 10764 right edges, 10766 top edges, 10767 centres up
+    // and down, 10768 bottom edges, 10765 and 10769 even spacing up and
+    // down and across; on the selected entities as the active view shows
+    // them (the members of a single selected group). 1, or 0 for another id
+    // or without a view.
+    int AlignSelection(WORD id);
+    // Pick Up Formatting (krd_doc_formatting.cpp): the first selected
+    // entity's attributes are kept by the document (no entity is made for
+    // them); 1, or 0 without a selection.
+    int PickUpFormatting();
+    // Apply Formatting: every selected entity takes the picked-up
+    // attributes; 0 when none were picked up.
+    int ApplyFormatting();
+    // The user group that holds the entity furthest out (the entity itself
+    // when it is one), 0 when none does.
+    int FindOutermostUserGroup(int id);
 
     // The cutting order (cutter_path.cpp): 1 when built, 0 for fewer than
     // two entities (any old order stays). With a filter whose bit 4 is set
@@ -1137,6 +1179,10 @@ public:
     // The copy writers of the saves that keep the document's own file.
     BOOL SaveNativeCopy(const char* path);
     BOOL SaveForeignCopy(const char* path);
+    // A copy of the drawing for a mail message: the drawing keeps its path,
+    // file and modified state; FALSE, with the reason shown, when it could
+    // not be written.
+    BOOL SaveMailCopy(const CString& path);
     BOOL IsFileLocked() const { return m_fileLock.IsOpen(); }
 
     // Layers, grid and colour in the windows (krd_doc_layers.cpp).
@@ -1496,6 +1542,10 @@ private:
     CViewPort* m_lastPointView = nullptr;
     std::array<std::string, 2> m_workPaths;
     int m_startMark = 0;
+    int m_nudgeByDistance = 0;
+    double m_nudgeDistance = double(0.08f);
+    // The attributes Pick Up Formatting took (krd_doc_formatting.cpp).
+    std::shared_ptr<struct PickedFormatting> m_pickedFormatting;
     CPoint3D m_automationPoint;
     std::array<double, kLineTypeScales> m_lineTypeScales {};
     double m_snapGridSpacing = 30.0;

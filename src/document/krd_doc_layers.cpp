@@ -11,6 +11,7 @@
 #include "platform/resources.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -76,6 +77,13 @@ void CKrdDoc::OnSelectCurrentLayer()
         const BYTE old = m_layerFlags[layer];
         m_layerFlags[layer] = BYTE(old | kLayerVisible | kLayerEditable);
         SetCurrentLayer(layer);
+        // Chosen while no command runs: a recorded macro sets the layer too.
+        CAppContext& app = GetAppContext();
+        if (app.IsMacroRecording() && GetCurrentCommand() == 10000
+            && app.IsMacroAttributeRecorded(2, 0)) {
+            std::fprintf(app.macroRecording.file, "SYS(3)=%d\r\n", int(layer));
+            std::fflush(app.macroRecording.file);
+        }
         if (!m_multipleLayer)
             SetMultipleLayer(FALSE);
         // A used layer that was hidden shows its entities at once.

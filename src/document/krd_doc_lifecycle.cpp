@@ -379,6 +379,14 @@ BOOL CKrdDoc::WriteCopy(const CString& target, BOOL report)
     return copied;
 }
 
+BOOL CKrdDoc::SaveMailCopy(const CString& path)
+{
+    const BOOL modified = IsModified();
+    const BOOL written = WriteCopy(path, TRUE);
+    SetModifiedFlag(modified);
+    return written;
+}
+
 BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
 {
     CKrdFileCommandState& state = GetFileCommandState();

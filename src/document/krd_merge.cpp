@@ -378,7 +378,6 @@ CGroup* CKrdDoc::GroupEntities(const int* ids, int count)
     group->InvalidateRegionCache();
     group->RecalcExtents(1, 0);
     group->CenterReferencePoint();
-    // The welded-group flag.
-    group->SetReserved(1);
+    group->SetUserGroup(1);
     return group;
 }

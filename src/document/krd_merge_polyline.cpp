@@ -413,6 +413,6 @@ int CKrdMerge::GroupResult()
         return 0;
     m_resultId = group->GetID();
     doc.SetEntityDeleted(m_resultId, 2);
-    group->SetReserved(1);
+    group->SetUserGroup(1);
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "document/krd_doc.h"
 #include "geometry/number_lists.h"
 #include "platform/archive.h"
+#include "platform/atomic_file.h"
 #include "platform/file.h"
 #include "platform/resources.h"
 
@@ -112,33 +113,64 @@ CString ViewFilePath(const char* drawingPath, char kind)
     return CString(path.c_str());
 }
 
-int WriteViewFile(CKrdDoc& document, const char* drawingPath, char kind)
+namespace {
+
+// The text of the document's views into `viewFilePath`, naming the drawing
+// `drawingPath` in its first line.
+int WriteViewText(CKrdDoc& document, const std::string& full, const char* drawingPath, int* osError)
 {
-    const CString path = ViewFilePath(drawingPath, kind);
-    const std::string full = path.GetString();
     const std::string name = full.substr(FileNameStart(full));
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
-        return 0;
-    try {
-        CArchive ar(&file, CArchive::store);
-        ar.m_pDocument = &document;
-        document.WriteViewParameters(ar, drawingPath, CKrdDoc::ViewTextPlace::File, name.c_str());
-        ar.Close();
-        file.Close();
-    } catch (...) {
-        file.Abort();
-        return 0;
-    }
-    return 1;
+    const std::string drawing = drawingPath ? drawingPath : "";
+    // The new text goes to a file beside the old one, which it replaces
+    // only when it is whole: a failed write leaves the old file as it was.
+    const BOOL written = WriteFileAtomically(
+        full.c_str(),
+        [&](const char* temporary) -> BOOL {
+            CFile file;
+            if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
+                return FALSE;
+            try {
+                CArchive ar(&file, CArchive::store);
+                ar.m_pDocument = &document;
+                document.WriteViewParameters(
+                    ar, drawing.c_str(), CKrdDoc::ViewTextPlace::File, name.c_str());
+                ar.Close();
+                file.Close();
+            } catch (...) {
+                file.Abort();
+                return FALSE;
+            }
+            return TRUE;
+        },
+        osError);
+    return written ? 1 : 0;
+}
+
+} // namespace
+
+int WriteViewFile(CKrdDoc& document, const char* drawingPath, char kind, int* osError)
+{
+    return WriteViewText(
+        document, ViewFilePath(drawingPath, kind).GetString(), drawingPath, osError);
+}
+
+int WriteViewFileTo(CKrdDoc& document, const char* viewFilePath, int* osError)
+{
+    return WriteViewText(
+        document, viewFilePath ? viewFilePath : "", document.GetPathName().GetString(), osError);
 }
 
 CViewPort* ReadViewFile(CKrdDoc& document, const char* drawingPath, char kind, BOOL* defaultsUsed)
 {
+    return ReadViewFileFrom(document, ViewFilePath(drawingPath, kind).GetString(), defaultsUsed);
+}
+
+CViewPort* ReadViewFileFrom(CKrdDoc& document, const char* viewFilePath, BOOL* defaultsUsed)
+{
     CViewPort* const initial = document.GetActiveView();
     if (!initial)
         return nullptr;
-    const CString path = ViewFilePath(drawingPath, kind);
+    const CString path(viewFilePath ? viewFilePath : "");
     // A file no view can come from is refused whole, with a word of why;
     // the views are then tiled as without a file.
     bool refused = false;

@@ -15,8 +15,11 @@ class CViewPort;
 CString ViewFilePath(const char* drawingPath, char kind);
 
 // Writes the arrangement of the document's views; 1 when written, 0 when
-// the file cannot be made or written.
-int WriteViewFile(CKrdDoc& document, const char* drawingPath, char kind);
+// the file cannot be made or written (`osError`, when given, says why: an
+// errno). The text replaces a file there only when it is written whole.
+int WriteViewFile(CKrdDoc& document, const char* drawingPath, char kind, int* osError = nullptr);
+// The same into the view file `viewFilePath` itself, whatever its name.
+int WriteViewFileTo(CKrdDoc& document, const char* viewFilePath, int* osError = nullptr);
 
 // Reads it back onto the document's views and returns the view to activate,
 // whose window comes to the front; null when the document has no view.
@@ -24,3 +27,6 @@ int WriteViewFile(CKrdDoc& document, const char* drawingPath, char kind);
 // and `defaultsUsed` (when given) is set.
 CViewPort* ReadViewFile(
     CKrdDoc& document, const char* drawingPath, char kind, BOOL* defaultsUsed = nullptr);
+// The same from the view file `viewFilePath` itself.
+CViewPort* ReadViewFileFrom(
+    CKrdDoc& document, const char* viewFilePath, BOOL* defaultsUsed = nullptr);

@@ -9,6 +9,7 @@
 #include "entities/group.h"
 #include "geometry/smart_line_size.h"
 #include "platform/gdi_objects.h"
+#include "raster/dib_image.h"
 #include "render/smart_line.h"
 
 #include <algorithm>
@@ -105,8 +106,7 @@ void CEntity::SetFillAttributes(COLORREF firstColor, COLORREF secondColor, int c
 {
     m_fill = { gradientStyle, colorMode, firstColor, secondColor, preset, variant, shade, angle,
         radialX, radialY, radialParameter };
-    // FIXME: also drop the cached fill picture once gradients are rendered
-    // rather than drawn flat (DrawFillEffect).
+    m_fillImage.reset();
 }
 
 const CPoint3D& CEntity::PointAt(int index) const

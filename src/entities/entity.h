@@ -19,6 +19,7 @@ class CKrdDoc;
 class CViewPort;
 class CMatrix4;
 class CRect;
+class CDibSection;
 class CRgn;
 class CStdioFile;
 struct LineStyleRecord;
@@ -287,8 +288,9 @@ public:
     CRgn* MakeRegionCurrent(CViewPort* view);
     void InvalidateRegionCache() { m_regionValid = FALSE; }
 
-    // Fills, shadows and hyperlinks (entity_fills.cpp). Gradients draw flat
-    // in their first colour; pictures tile from the texture folder.
+    // Fills, shadows and hyperlinks (entity_fills.cpp). Gradients are
+    // rendered over the region's box (tile by tile when it is large or only
+    // partly visible); pictures tile from the texture folder.
     void ExcludeRegionFromClip(CDC* dc, CViewPort* view);
     // Fill kinds 2, 101 and 102 only.
     void DrawFill(CDC* dc, CViewPort* view, int erase);
@@ -460,6 +462,9 @@ protected:
     double m_regionZoom = 0.0;
     CPoint m_regionOrigin;
     std::unique_ptr<CRgn> m_region;
+    // The gradient rendered whole at the region box's size, kept until the
+    // fill attributes change or the box takes another size.
+    std::unique_ptr<CDibSection> m_fillImage;
 
     CString m_name;
     short m_groupKey = 0;

@@ -10,6 +10,8 @@
 #include "platform/dc.h"
 #include "platform/file.h"
 #include "platform/gdi_objects.h"
+#include "raster/dib_image.h"
+#include "raster/gradient_renderer.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,9 @@
 namespace {
 
 constexpr int kMaxPath = 260;
+// Gradient fills larger than this many pixels square are painted in tiles
+// of this size (half of it when the fill is only partly visible).
+constexpr int kFillTileSize = 512;
 // Larger radii blur nothing more that can be seen.
 constexpr int kMaxBlurRadius = 1000;
 
@@ -386,13 +391,77 @@ void CEntity::DrawPictureFill(CDC* dc, CViewPort* view, int erase)
 
 void CEntity::DrawFillEffect(CDC* dc, CViewPort*, int erase)
 {
-    // FIXME: gradients draw flat in their first colour until the gradient
-    // renderers exist; then the rendered picture is cached here by box size.
     CRect box;
     if (!dc || !m_region || m_region->GetRgnBox(&box) == ERROR || box.IsRectEmpty())
         return;
-    CBrush brush(erase ? GetAppContext().GetPaperColor() : m_fill.firstColor);
-    dc->FillRgn(m_region.get(), &brush);
+    if (erase) {
+        CBrush paper(GetAppContext().GetPaperColor());
+        dc->FillRgn(m_region.get(), &paper);
+        return;
+    }
+    const int width = box.Width();
+    const int height = box.Height();
+    // Device units throughout: the region and its box are in them.
+    const int saved = dc->SaveDC();
+    CRect visible;
+    dc->GetClipBox(&visible);
+    dc->LPtoDP(&visible);
+    visible.NormalizeRect();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    int tileSize = kFillTileSize;
+    bool tiled = std::int64_t(width) * height > std::int64_t(kFillTileSize) * kFillTileSize;
+    bool partlyVisible = false;
+    if (!dc->IsPrinting()) {
+        if (visible.IsRectEmpty()) {
+            dc->RestoreDC(saved);
+            return;
+        }
+        if (visible.Width() < width || visible.Height() < height) {
+            tileSize = kFillTileSize / 2;
+            tiled = true;
+            partlyVisible = true;
+        }
+    }
+    dc->SelectClipRgn(m_region.get(), RGN_AND);
+
+    const bool cached = !tiled && m_fillImage && m_fillImage->IsValid()
+        && m_fillImage->GetSize() == CSize(width, height);
+    if (!cached) {
+        m_fillImage.reset();
+        const RECT rect { 0, 0, width, height };
+        CFillEffect& f = m_fill;
+        std::unique_ptr<CGradientRenderer> renderer;
+        if (f.gradientStyle == 6)
+            renderer = std::make_unique<CAngleGradientRenderer>(&f.firstColor, &f.secondColor,
+                &f.colorMode, &f.gradientStyle, &f.variant, &f.shade, &f.preset, &f.angle, rect,
+                FALSE);
+        else if (f.gradientStyle == 7)
+            renderer = std::make_unique<CRadialGradientRenderer>(&f.firstColor, &f.secondColor,
+                &f.colorMode, &f.gradientStyle, &f.variant, &f.shade, &f.preset, &f.radialX,
+                &f.radialY, &f.radialParameter, rect);
+        else
+            renderer = std::make_unique<CGradientRenderer>(&f.firstColor, &f.secondColor,
+                &f.colorMode, &f.gradientStyle, &f.variant, &f.shade, &f.preset, rect);
+        auto section = std::make_unique<CDibSection>();
+        section->Create(tiled ? tileSize : width, tiled ? tileSize : height, 32);
+        if (section->IsValid() && renderer->CreateForMemoryDC(section->GetDC())) {
+            renderer->Resize(section->GetSize().cx, section->GetSize().cy);
+            renderer->InitScene();
+            if (tiled) {
+                renderer->DrawFill(
+                    dc, box.left, box.top, section.get(), partlyVisible ? &visible : nullptr);
+            } else {
+                renderer->Render();
+                m_fillImage = std::move(section);
+            }
+        }
+    }
+    if (!tiled && m_fillImage)
+        dc->StretchBlt(box.left, box.top, width, height, m_fillImage->GetDC(), 0, 0,
+            m_fillImage->GetSize().cx, m_fillImage->GetSize().cy, SRCCOPY);
+    dc->RestoreDC(saved);
 }
 
 void CEntity::DrawShadow(CDC* dc, CViewPort* view, int erase)

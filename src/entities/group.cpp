@@ -195,7 +195,7 @@ void CGroup::Serialize(CArchive& ar)
         ar.WriteCount(DWORD(stored.size()));
         for (int id : stored)
             ar << id;
-        ar << m_ownsMembers << m_reserved << m_cookieCut << m_transformMode;
+        ar << m_ownsMembers << m_userGroup << m_cookieCut << m_transformMode;
         ar << m_rotation[0] << m_rotation[1] << m_rotation[2] << m_rotationStep << m_dominantAxis;
         ar << m_referencePoint.x << m_referencePoint.y << m_referencePoint.z << m_angle;
         return;
@@ -215,7 +215,7 @@ void CGroup::Serialize(CArchive& ar)
         ar >> id;
         ids.push_back(id);
     }
-    ar >> m_ownsMembers >> m_reserved >> m_cookieCut >> m_transformMode;
+    ar >> m_ownsMembers >> m_userGroup >> m_cookieCut >> m_transformMode;
     ar >> m_rotation[0] >> m_rotation[1] >> m_rotation[2] >> m_rotationStep >> m_dominantAxis;
     if (m_dominantAxis < 0 || m_dominantAxis > 2)
         AfxThrowArchiveException(CArchiveException::genericException);
@@ -235,7 +235,7 @@ void CGroup::CopyTo(CGroup* target, int full)
     if (!full)
         return;
     target->m_ownsMembers = m_ownsMembers;
-    target->m_reserved = m_reserved;
+    target->m_userGroup = m_userGroup;
     target->m_cookieCut = m_cookieCut;
     target->m_transformMode = m_transformMode;
     target->m_forward = m_forward;

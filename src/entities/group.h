@@ -51,8 +51,8 @@ public:
     void RemoveChildID(int id);
     // While removals are held, RemoveChildID only notes the id, and the
     // release takes every noted id out (the first occurrence of each, as
-    // often as it was noted) in one pass over the list: deleting many members of a long list then costs one
-    // pass, not a search of the list for each. Holds nest.
+    // often as it was noted) in one pass over the list: deleting many members of a long list then
+    // costs one pass, not a search of the list for each. Holds nest.
     void HoldMemberRemovals();
     void ReleaseMemberRemovals();
     // The member before or after the given one; -1 when there is none or the
@@ -78,8 +78,10 @@ public:
             BeforeWalkedChange();
         m_ownsMembers = owns;
     }
-    int GetReserved() const { return m_reserved; }
-    void SetReserved(int value) { m_reserved = value; }
+    // The user group flag: 1 for a group the user made (Group, the welds),
+    // which selection takes as one object.
+    int GetUserGroup() const { return m_userGroup; }
+    void SetUserGroup(int value) { m_userGroup = value; }
     int GetCookieCut() const { return m_cookieCut; }
     void SetCookieCut(int cookieCut) { m_cookieCut = cookieCut; }
 
@@ -247,7 +249,7 @@ private:
     static int s_drawingCookieCutOutline;
 
     int m_ownsMembers = 0;
-    int m_reserved = 0;
+    int m_userGroup = 0;
     int m_cookieCut = 0;
     int m_transformMode = kRotationGroup;
     // What a walk and a drawing pass ask of every group they pass, next to

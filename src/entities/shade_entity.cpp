@@ -24,6 +24,7 @@ IMPLEMENT_SERIAL(CShadeEntity, CGroup, VERSIONABLE_SCHEMA | 5)
 namespace {
 
 const ShadeRenderer* g_renderer = nullptr;
+int g_renderNow = 0;
 
 // Stored objects of this schema and below carry no texture file name.
 constexpr int kNoTextureFileSchema = 1;
@@ -42,6 +43,21 @@ std::uint64_t RowBytes(int width)
 }
 
 } // namespace
+
+ShadeRenderNow::ShadeRenderNow()
+{
+    ++g_renderNow;
+}
+
+ShadeRenderNow::~ShadeRenderNow()
+{
+    --g_renderNow;
+}
+
+bool ShadeRenderNow::Active()
+{
+    return g_renderNow > 0;
+}
 
 const ShadeRenderer* SetShadeRenderer(const ShadeRenderer* renderer)
 {
@@ -360,7 +376,7 @@ void CShadeEntity::DrawShaded(CDC* dc, CViewPort* view, int erase)
     CRect rect;
     GetScreenRect(&rect, view, 0);
     const bool drawn = !printing && !erase && !m_erased && !rendering
-        && HasImageOfSize(rect.Width(), rect.Height()) && DrawCachedImage(dc, view);
+        && HasImageOfSize(rect.Width() + 1, rect.Height() + 1) && DrawCachedImage(dc, view);
     if (!drawn) {
         const bool ready = document && renderer && renderer->renderEntity
             && (document->IsDepthBufferValid()

@@ -36,6 +36,17 @@ struct ShadeRenderer {
     // Frees the background depth buffer of every view of the document.
     void (*releaseDepthBuffers)(CKrdDoc& document);
 };
+// While one of these lives, a shaded entity without a picture of its size
+// is rendered before its draw returns: for pictures of the drawing made off
+// the screen (Copy Image), which no later paint completes.
+class ShadeRenderNow {
+public:
+    ShadeRenderNow();
+    ~ShadeRenderNow();
+    ShadeRenderNow(const ShadeRenderNow&) = delete;
+    ShadeRenderNow& operator=(const ShadeRenderNow&) = delete;
+    static bool Active();
+};
 // Returns the renderer installed before; null uninstalls.
 const ShadeRenderer* SetShadeRenderer(const ShadeRenderer* renderer);
 const ShadeRenderer* GetShadeRenderer();

@@ -31,6 +31,11 @@ BOOL CAerialFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
     return CFrameWnd::PreCreateWindow(cs);
 }
 
+void CAerialFrameWnd::OnUpdateFrameTitle(BOOL)
+{
+    SetWindowText("Aerial View");
+}
+
 void CAerialFrameWnd::OnSize(UINT type, int cx, int cy)
 {
     CFrameWnd::OnSize(type, cx, cy);

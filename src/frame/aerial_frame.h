@@ -28,6 +28,8 @@ public:
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The window keeps its own title, "Aerial View", whatever the drawing's.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
     // Refits the view unless the frame was minimised.
     void OnSize(UINT type, int cx, int cy) override;
 

@@ -5,7 +5,10 @@
 
 #include "context/app_context.h"
 #include "document/krd_doc.h"
+#include "frame/aerial_frame.h"
+#include "frame/aerial_view.h"
 #include "frame/availability.h"
+#include "platform/doc_template.h"
 #include "platform/known_cast.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -15,6 +18,7 @@
 #include "ui/dialogs/options_dlgs.h"
 #include "ui/framework/kd_controls.h"
 #include "view/krd_view.h"
+#include "view/krd_zoom.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -33,6 +37,7 @@ namespace {
 
 CMainFrame* g_mainFrame = nullptr;
 
+constexpr UINT kAerialFrameResource = 4360;
 constexpr UINT kStandardBarId = 4266;
 constexpr UINT kZoomPane = 25;
 constexpr UINT kPointPane = 26;
@@ -456,6 +461,72 @@ void CMainFrame::ActivateViewWindow(CViewPort& view)
     auto* child = v ? dynamic_cast<CMDIChildWnd*>(v->GetParentFrame()) : nullptr;
     if (child)
         MDIActivate(child);
+}
+
+// --- The aerial window ------------------------------------------------------------
+
+CAerialFrameWnd* CMainFrame::GetAerialFrame(const CKrdDoc& document) const
+{
+    const auto it = m_aerialFrames.find(&document);
+    if (it == m_aerialFrames.end())
+        return nullptr;
+    auto* aerial = dynamic_cast<CAerialFrameWnd*>(CWnd::FromHandle(it->second));
+    return aerial && aerial->GetDocument() == &document ? aerial : nullptr;
+}
+
+BOOL CMainFrame::ShowAerialView(CKrdDoc& document)
+{
+    if (CAerialFrameWnd* aerial = GetAerialFrame(document)) {
+        aerial->ActivateFrame();
+        return TRUE;
+    }
+    m_aerialFrames.erase(&document);
+    CMDIChildWnd* child = MDIGetActive();
+    CDocTemplate* docTemplate = document.GetDocTemplate();
+    if (!child || !docTemplate)
+        return FALSE;
+    auto* mainView = dynamic_cast<CKrdView*>(child->GetActiveView());
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CAerialView);
+    context.m_pCurrentDoc = &document;
+    context.m_pNewDocTemplate = docTemplate;
+    context.m_pCurrentFrame = child;
+    auto* frame = new CAerialFrameWnd;
+    frame->SetDocument(&document);
+    frame->SetSourceView(mainView);
+    if (!frame->LoadFrame(kAerialFrameResource, WS_OVERLAPPEDWINDOW, this, &context)) {
+        if (frame->GetSafeHwnd())
+            frame->DestroyWindow();
+        else
+            delete frame;
+        return FALSE;
+    }
+    m_aerialFrames[&document] = frame->GetSafeHwnd();
+    docTemplate->InitialUpdateFrame(frame, &document, TRUE);
+    document.SetFullRedraw(1);
+    if (auto* aerial = dynamic_cast<CAerialView*>(frame->GetActiveView())) {
+        aerial->SetMainView(mainView);
+        aerial->SetScrollBarsShown(0);
+        aerial->ShowScrollBar(SB_BOTH, FALSE);
+        aerial->UpdateScrollSizes();
+        aerial->FitDrawing();
+    }
+    // The commands go on in the drawing window.
+    MDIActivate(child);
+    if (mainView)
+        document.SetActiveView(mainView);
+    return TRUE;
+}
+
+void CMainFrame::RefreshAerialView(CKrdDoc& document)
+{
+    CAerialFrameWnd* frame = GetAerialFrame(document);
+    if (!frame) {
+        m_aerialFrames.erase(&document);
+        return;
+    }
+    if (auto* aerial = dynamic_cast<CAerialView*>(frame->GetActiveView()))
+        aerial->FitDrawing();
 }
 
 // --- State other parts hand over ---------------------------------------------------

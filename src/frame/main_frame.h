@@ -9,6 +9,8 @@
 // prompt_line.cpp and main_frame_messages.cpp.
 #pragma once
 
+#include <map>
+
 #include "context/frame_context.h"
 #include "frame/auto_save.h"
 #include "frame/bars/button_tables.h"
@@ -76,6 +78,10 @@ public:
     CViewPort* ApplyViewState(CKrdDoc& document, int section, const CViewState& state) override;
     void PlaceViewInTile(CViewPort& view, const CViewState& state) override;
     void ActivateViewWindow(CViewPort& view) override;
+    BOOL ShowAerialView(CKrdDoc& document) override;
+    void RefreshAerialView(CKrdDoc& document) override;
+    // The drawing's aerial window while it is open, else null.
+    class CAerialFrameWnd* GetAerialFrame(const CKrdDoc& document) const;
     // The data-exchange guard dialogs and ribbons hold while they move their
     // values (command ribbons are not read meanwhile).
     BOOL IsDialogInitialising() const override { return m_dataExchangeGuard; }
@@ -309,7 +315,7 @@ public:
     COLORREF GetPaletteColor(int entry) const { return m_colours.GetColor(entry); }
     void SetPaletteColor(int entry, COLORREF colour) { m_colours.SetColor(entry, colour); }
     const ColourTable& GetColourTable() const { return m_colours; }
-    HGLOBAL GetPaletteTable() const { return m_colours.GetPaletteTable(); }
+    HGLOBAL GetPaletteTable() const override { return m_colours.GetPaletteTable(); }
 
     // --- The command gate ---------------------------------------------------
     // Every WM_COMMAND: refused while the Customize window shows or a print
@@ -583,6 +589,8 @@ private:
     BOOL m_embedded = FALSE;
     BOOL m_appActive = TRUE;
     BOOL m_modal = FALSE;
+    // The aerial window of each drawing that has one open.
+    std::map<const CKrdDoc*, HWND> m_aerialFrames;
     BOOL m_dataExchangeGuard = FALSE;
     BOOL m_startupFinished = FALSE;
 

@@ -164,10 +164,12 @@ void CDrawItem::ReadStorage(CArchive& ar)
         std::shared_ptr<CItemStorage> storage = ReadFlatStorage(ar);
         m_dwItemNumber = GetNewItemId();
         m_storage = std::move(storage);
-    } else if (auto* document = dynamic_cast<CKrdDoc*>(ar.m_pDocument)) {
+    } else if (auto* document = dynamic_cast<CKrdDoc*>(ar.m_pDocument);
+               document && document->GetLoadStorage()) {
         m_storage = ReadFileStorage(document->GetLoadStorage(), name);
     } else {
-        // The drawing of another file inserted into this one.
+        // The drawing of another file inserted into this one (a symbol):
+        // its storages are the merged file's; the item takes a new number.
         const CKrdDoc* target = GetDrawingDocument();
         std::shared_ptr<CItemStorage> storage
             = ReadFileStorage(target ? target->GetMergeStorage() : nullptr, name);

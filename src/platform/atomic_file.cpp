@@ -2,6 +2,8 @@
 // the temporaries of writes that never finished.
 #include "platform/atomic_file.h"
 
+#include "platform/resources.h"
+
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -524,4 +526,43 @@ BOOL WriteFileAtomically(
     close(fd);
     SyncFolder(target);
     return TRUE;
+}
+
+// The message of a file that could not be replaced, from the errno of the
+// write, as the save of a drawing says it.
+CString SaveFailureText(int osError, const char* path)
+{
+    UINT id = 624;
+    const char* fallback = "%s could not be saved.\nA file already there is kept as it was.";
+    switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        id = 620;
+        fallback = "%s could not be saved: there is no room left on the disk.\n"
+                   "A file already there is kept as it was.";
+        break;
+    case EACCES:
+    case EPERM:
+        id = 621;
+        fallback = "%s could not be saved: you have no permission to write in its folder.\n"
+                   "A file already there is kept as it was.";
+        break;
+    case EROFS:
+        id = 622;
+        fallback = "%s could not be saved: the file system it is on is read-only.\n"
+                   "A file already there is kept as it was.";
+        break;
+    case EISDIR:
+    case EINVAL:
+        id = 623;
+        fallback = "%s could not be saved: it is a folder, a device or a pipe, not a file.";
+        break;
+    default:
+        break;
+    }
+    std::string text = LoadStringOr(id, fallback).str();
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, path ? path : "");
+    return CString(text);
 }

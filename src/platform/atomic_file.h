@@ -3,6 +3,7 @@
 // a file behind.
 #pragma once
 
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 #include <cerrno>
@@ -63,5 +64,10 @@ std::string DefaultWriteJournalFolder();
 // `osError` as its reason; with `pathContaining`, the next `times` writes of
 // a path that contains it (other writes go on as ever).
 enum class AtomicWriteFault { None, CreateTemporary, Rename };
-void InjectAtomicWriteFault(AtomicWriteFault fault, int osError = EIO,
-    const char* pathContaining = nullptr, int times = 1);
+void InjectAtomicWriteFault(
+    AtomicWriteFault fault, int osError = EIO, const char* pathContaining = nullptr, int times = 1);
+
+// What a failed replacement of `path` says, from the errno `osError` of the
+// write (strings 620 to 624: no room, no permission, a read-only file system,
+// not a file, or the plain form).
+CString SaveFailureText(int osError, const char* path);

@@ -6,6 +6,7 @@
 #include "platform/frame_impl.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+#include "platform/sys_colors.h"
 #include "platform/toolbar_template.h"
 #include "platform/wnd_widget.h"
 
@@ -13,16 +14,19 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPixmap>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <string>
@@ -222,6 +226,121 @@ private:
 
 CFrameWnd* topFrame(CWnd* wnd);
 void orient(CControlBar* bar, int side);
+
+QColor SysColour(int index)
+{
+    const COLORREF c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The strip a bar's dock is dragged by. Docked it is a grip alone, two raised
+// lines across the bar's leading end; floating it is a caption with the
+// bar's name and, when the bar may be closed, a close button. Mouse presses
+// and drags on it go on to the dock, which moves, docks and floats the bar.
+class DockTitle : public QWidget {
+public:
+    static constexpr int kGrip = 8;
+
+    explicit DockTitle(QDockWidget* dock)
+        : QWidget(dock)
+        , m_dock(dock)
+        , m_close(new QToolButton(this))
+    {
+        m_close->setAutoRaise(true);
+        m_close->setFocusPolicy(Qt::NoFocus);
+        m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+        m_close->setToolTip(QString());
+        connect(m_close, &QToolButton::clicked, dock, [dock] { dock->close(); });
+        connect(dock, &QDockWidget::featuresChanged, this, [this] { Follow(); });
+        connect(dock, &QDockWidget::topLevelChanged, this, [this] { Follow(); });
+        connect(dock, &QDockWidget::windowTitleChanged, this, [this] { update(); });
+        Follow();
+    }
+
+    bool Floating() const { return m_dock->isFloating(); }
+    bool Vertical() const
+    {
+        return !Floating() && (m_dock->features() & QDockWidget::DockWidgetVerticalTitleBar);
+    }
+    int CaptionHeight() const { return fontMetrics().height() + 4; }
+
+    QSize sizeHint() const override
+    {
+        if (!Floating())
+            return QSize(kGrip, kGrip);
+        const int h = CaptionHeight();
+        return QSize(fontMetrics().horizontalAdvance(m_dock->windowTitle()) + h + 8, h);
+    }
+    QSize minimumSizeHint() const override
+    {
+        return Floating() ? QSize(CaptionHeight(), CaptionHeight()) : QSize(kGrip, kGrip);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { PlaceClose(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect r = rect();
+        if (Floating()) {
+            p.fillRect(r, SysColour(COLOR_ACTIVECAPTION));
+            p.setPen(SysColour(COLOR_CAPTIONTEXT));
+            QRect text = r.adjusted(3, 0, -(m_close->isVisible() ? r.height() : 0) - 2, 0);
+            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                fontMetrics().elidedText(m_dock->windowTitle(), Qt::ElideRight, text.width()));
+            return;
+        }
+        p.fillRect(r, SysColour(COLOR_BTNFACE));
+        // Two raised lines, three pixels wide, along the bar.
+        const QColor light = SysColour(COLOR_BTNHIGHLIGHT), dark = SysColour(COLOR_BTNSHADOW);
+        for (int k = 0; k < 2; ++k) {
+            const QRect line = Vertical() ? QRect(1 + 3 * k, 2, 3, r.height() - 4)
+                                          : QRect(2, 1 + 3 * k, r.width() - 4, 3);
+            p.setPen(light);
+            p.drawLine(line.topLeft(), line.topRight());
+            p.drawLine(line.topLeft(), line.bottomLeft());
+            p.setPen(dark);
+            p.drawLine(line.bottomLeft(), line.bottomRight());
+            p.drawLine(line.topRight(), line.bottomRight());
+        }
+    }
+    // Presses, drags and double clicks are the dock's.
+    void mousePressEvent(QMouseEvent* e) override { e->ignore(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->ignore(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->ignore(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->ignore(); }
+
+private:
+    void Follow()
+    {
+        m_close->setVisible(Floating() && (m_dock->features() & QDockWidget::DockWidgetClosable));
+        PlaceClose();
+        updateGeometry();
+        update();
+    }
+    void PlaceClose()
+    {
+        const int h = height() - 2;
+        m_close->setGeometry(width() - h - 1, 1, h, h);
+    }
+
+    QDockWidget* m_dock;
+    QToolButton* m_close;
+};
+
+// A dock's title strip for its side (-1 floating): the caption of a
+// floating bar lies across its top.
+void DressDock(QDockWidget* dock, int side)
+{
+    if (!dynamic_cast<DockTitle*>(dock->titleBarWidget()))
+        dock->setTitleBarWidget(new DockTitle(dock));
+    const bool across = side == 0 || side == 3;
+    const QDockWidget::DockWidgetFeatures features = across
+        ? dock->features() | QDockWidget::DockWidgetVerticalTitleBar
+        : dock->features() & ~QDockWidget::DockWidgetVerticalTitleBar;
+    if (features != dock->features())
+        dock->setFeatures(features);
+}
 
 // A floating bar's frame as large as the bar's rows and buttons need.
 void FitFloatingFrame(CControlBar* bar)
@@ -1036,6 +1155,7 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
     dock->setObjectName(QString("Bar%1").arg(bar->GetDlgCtrlID()));
     dock->setWindowTitle(w->windowTitle());
     dock->setWidget(w);
+    DressDock(dock, -1);
     bar->m_container = dock;
     new BarFollower(w, dock, bar->GetSafeHwnd());
     // A bar the user drags to another side or floats is recorded there.
@@ -1066,16 +1186,22 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
                 : area == Qt::BottomDockWidgetArea         ? 3
                                                            : -1;
             noteDocked(side);
-            if (auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandle(barHandle)))
+            if (auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandle(barHandle))) {
+                if (auto* dock = qobject_cast<QDockWidget*>(bar->m_container); dock && side >= 0)
+                    DressDock(dock, side);
                 orient(bar, side);
+            }
         });
     QObject::connect(
         dock, &QDockWidget::topLevelChanged, dock, [noteDocked, barHandle](bool floating) {
             if (!floating)
                 return;
             noteDocked(-1);
-            if (auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandle(barHandle)))
+            if (auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandle(barHandle))) {
+                if (auto* dock = qobject_cast<QDockWidget*>(bar->m_container))
+                    DressDock(dock, -1);
                 orient(bar, -1);
+            }
         });
     bar->EnableDocking(0);
     // A bar stays at its side until it may dock elsewhere.
@@ -1182,9 +1308,7 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT)
     dock->setFloating(false);
     main->removeDockWidget(dock);
     main->addDockWidget(kAreas[side], dock, side == 0 || side == 3 ? Qt::Vertical : Qt::Horizontal);
-    dock->setFeatures(dock->features() | QDockWidget::DockWidgetVerticalTitleBar);
-    if (side == 1 || side == 2)
-        dock->setFeatures(dock->features() & ~QDockWidget::DockWidgetVerticalTitleBar);
+    DressDock(dock, side);
     dock->setVisible(!wasHidden && !bar->GetWidget()->isHidden());
     orient(bar, side);
 }
@@ -1198,6 +1322,7 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD)
     m_listControlBars.push_back(bar);
     const bool hidden = bar->GetWidget()->isHidden();
     dock->setFloating(true);
+    DressDock(dock, -1);
     dock->move(point.x, point.y);
     dock->setVisible(!hidden);
     orient(bar, -1);

@@ -170,9 +170,22 @@ void CopyRows(gdi::Surface& out, const gdi::Surface& in, const QRect& dest, QPoi
 void StretchCopy32(gdi::Surface& out, const gdi::Surface& in, const QRect& dest, const AxisMap& mx,
     const AxisMap& my, const std::vector<QRect>& clip)
 {
-    std::vector<int> columns(std::size_t(dest.width()));
-    for (int i = 0; i < dest.width(); ++i)
-        columns[std::size_t(i)] = mx.SourceAt(i);
+    // Only the columns some clip rectangle shows are mapped: a destination
+    // far wider than the surface costs no more than the surface.
+    int low = dest.right() + 1;
+    int high = dest.left() - 1;
+    for (const QRect& r : clip) {
+        const QRect area = r & dest;
+        if (!area.isEmpty()) {
+            low = std::min(low, area.left());
+            high = std::max(high, area.right());
+        }
+    }
+    if (low > high)
+        return;
+    std::vector<int> columns(std::size_t(high - low + 1));
+    for (int x = low; x <= high; ++x)
+        columns[std::size_t(x - low)] = mx.SourceAt(x - dest.left());
     for (const QRect& r : clip) {
         const QRect area = r & dest;
         for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -181,7 +194,7 @@ void StretchCopy32(gdi::Surface& out, const gdi::Surface& in, const QRect& dest,
                 continue;
             const auto* from = reinterpret_cast<const QRgb*>(in.top + sy * in.stride);
             auto* to = reinterpret_cast<QRgb*>(out.top + y * out.stride);
-            const int* column = columns.data() + (area.left() - dest.left());
+            const int* column = columns.data() + (area.left() - low);
             for (int x = area.left(); x <= area.right(); ++x, ++column) {
                 const int sx = *column;
                 if (sx >= 0 && sx < in.width)

@@ -7,6 +7,7 @@
 #include "platform/ddx.h"
 #include "platform/resources.h"
 #include "platform/sys_colors.h"
+#include "platform/window_pos_store.h"
 #include "platform/wnd_widget.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSizeGrip>
 
 #include <algorithm>
 #include <climits>
@@ -204,6 +206,7 @@ BOOL CDialog::Build(CWnd* parent, const DialogTemplate* given)
         FocusFirstControl();
     if (FromHandle(self) != this)
         return FALSE;
+    SetUpResizing();
     // A modal dialog is modal from its first showing: Qt takes a window's
     // modality only as it is shown.
     if (m_modal)
@@ -211,6 +214,82 @@ BOOL CDialog::Build(CWnd* parent, const DialogTemplate* given)
     if (!m_ended && (m_modal || (t.style & WS_VISIBLE)))
         ShowWindow(SW_SHOW);
     return TRUE;
+}
+
+bool CDialog::IsResizable() const
+{
+    const DWORD style = GetSafeHwnd() ? GetStyle() : (m_template ? m_template->style : 0);
+    return !(style & WS_CHILD) && (style & WS_THICKFRAME) && (style & WS_CAPTION) == WS_CAPTION;
+}
+
+CString CDialog::PlacementKey() const
+{
+    CString key;
+    if (m_nIDHelp)
+        key.Format("%u", m_nIDHelp);
+    else if (!m_templateName.IsEmpty())
+        key = m_templateName;
+    else if (m_template)
+        key = m_template->name;
+    return key;
+}
+
+void CDialog::AddFlexItem(int id, const CQvFlexHorizontal& horz, const CQvFlexVertical& vert)
+{
+    if (!m_flex)
+        m_flex = std::make_unique<CQvFlexLayout>(this);
+    m_flex->Add(id, horz, vert);
+}
+
+void CDialog::SetUpResizing()
+{
+    if (m_grip) {
+        delete m_grip;
+        m_grip = nullptr;
+    }
+    if (!IsResizable())
+        return;
+    QWidget* w = GetWidget();
+    CRect client;
+    GetClientRect(&client);
+    // The first size is the least; the controls' places are taken at the
+    // first resize, from where the template put them.
+    w->setMinimumSize(w->size());
+    if (m_flex) {
+        m_flex->Reset();
+        m_flex->SetBaseSize(client.Width(), client.Height());
+    }
+    auto* grip = new QSizeGrip(w);
+    grip->resize(grip->sizeHint());
+    m_grip = grip;
+    PlaceGrip();
+    grip->show();
+    const CString key = PlacementKey();
+    if (!key.IsEmpty())
+        CWindowPosStore(key).Apply(this, TRUE);
+}
+
+void CDialog::PlaceGrip()
+{
+    if (!m_grip)
+        return;
+    QWidget* w = GetWidget();
+    // A maximised window has no edge to drag.
+    m_grip->setVisible(!w->isMaximized());
+    m_grip->move(w->width() - m_grip->width(), w->height() - m_grip->height());
+    m_grip->raise();
+}
+
+void CDialog::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    if (type == SIZE_MINIMIZED)
+        return;
+    if (m_flex && IsResizable()) {
+        m_flex->Resize(cx, cy);
+        Invalidate(TRUE);
+    }
+    PlaceGrip();
 }
 
 void CDialog::FocusFirstControl()
@@ -276,6 +355,12 @@ void CDialog::OnDestroy()
     // A modal dialog destroyed from outside ends as if cancelled.
     if (m_loop->loop && !m_ended)
         EndDialog(IDCANCEL);
+    if (IsResizable()) {
+        const CString key = PlacementKey();
+        if (!key.IsEmpty())
+            CWindowPosStore(key).Apply(this, FALSE);
+    }
+    m_grip = nullptr;
     CWnd::OnDestroy();
 }
 

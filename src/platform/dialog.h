@@ -5,6 +5,7 @@
 
 #include "platform/dialog_controls.h"
 #include "platform/dialog_template.h"
+#include "platform/flex_layout.h"
 #include "platform/wnd.h"
 
 #include <functional>
@@ -68,6 +69,17 @@ public:
     // control the key was typed in. TRUE when the key was used.
     BOOL HandleDialogKey(UINT vk, CWnd* from);
 
+    // A resizable dialog (a top-level window with a title and a sizing
+    // frame) never shrinks below its first size, moves and sizes the
+    // controls registered here by their behaviours as it grows, shows a size
+    // grip, and keeps its size and place in the profile under its own key.
+    // Controls may be registered before the window exists.
+    void AddFlexItem(int id, const CQvFlexHorizontal& horz, const CQvFlexVertical& vert);
+    bool IsResizable() const;
+    // The key of the dialog's placement: its template id, else its template
+    // name.
+    virtual CString PlacementKey() const;
+
 protected:
     // A notification from a control or a command, handled by `handler`:
     // the dialog's message map.
@@ -99,6 +111,7 @@ protected:
     // Enter and Esc on the dialog itself: HandleDialogKey.
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
 
     UINT m_nIDHelp = 0; // the template id
     CWnd* m_pParentWnd = nullptr;
@@ -106,6 +119,8 @@ protected:
 private:
     BOOL Build(CWnd* parent, const DialogTemplate* given = nullptr);
     void FocusFirstControl();
+    void SetUpResizing();
+    void PlaceGrip();
 
     std::optional<DialogTemplate> m_template;
     CString m_templateName;
@@ -118,4 +133,6 @@ private:
     int m_result = 0;
     struct Loop;
     std::unique_ptr<Loop> m_loop;
+    std::unique_ptr<CQvFlexLayout> m_flex;
+    QWidget* m_grip = nullptr; // owned by the window
 };

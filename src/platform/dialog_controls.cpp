@@ -1334,11 +1334,17 @@ QWidget* CComboBox::MakeControl(DWORD style, const CString&)
         MeasureItem(mis);
         m_itemHeight = int(mis.itemHeight);
     }
+    // A person's choice of an item: the selection changed, then the choice
+    // ended with it taken.
     QObject::connect(combo, &QComboBox::activated, combo, [self](int) {
         if (auto* c = controlOf<CComboBox>(self)) {
             HandlerScope scope;
             c->ControlTextChanged();
             c->Notify(CBN_SELCHANGE);
+        }
+        if (auto* c = controlOf<CComboBox>(self)) {
+            HandlerScope scope;
+            c->Notify(CBN_SELENDOK);
         }
     });
     if (combo->lineEdit())
@@ -1792,6 +1798,14 @@ std::unique_ptr<CDialogControl> CreateDialogControl(
     case ControlClass::UpDown:
         control = std::make_unique<CSpinButtonCtrl>();
         className = "UPDOWN";
+        break;
+    case ControlClass::ScrollBar:
+        control = std::make_unique<CScrollBar>();
+        className = "SCROLLBAR";
+        break;
+    case ControlClass::TrackBar:
+        control = std::make_unique<CSliderCtrl>();
+        className = "TRACKBAR";
         break;
     }
     if (!control->CreateEx(

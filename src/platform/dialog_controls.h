@@ -339,6 +339,59 @@ private:
     HWND m_buddy = nullptr;
 };
 
+// Scroll bars (SBS_VERT for an upright one). A click or drag sends
+// WM_HSCROLL (WM_VSCROLL upright) with the scroll code and, for the thumb,
+// its position to the parent; the bar moves only when the parent sets its
+// position, as a platform scroll bar does.
+class CScrollBar : public CDialogControl {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetScrollRange(int minimum, int maximum, BOOL redraw = TRUE);
+    void GetScrollRange(int* minimum, int* maximum) const;
+    int SetScrollPos(int pos, BOOL redraw = TRUE);
+    int GetScrollPos() const;
+
+protected:
+    QWidget* MakeControl(DWORD style, const CString& text) override;
+
+private:
+    void Report(UINT code, int pos);
+    int m_min = 0;
+    int m_max = 100;
+    int m_pos = 0;
+};
+
+// Track bars (sliders). A click or drag moves the thumb, then sends
+// WM_HSCROLL (WM_VSCROLL with TBS_VERT) with TB_PAGEUP, TB_PAGEDOWN,
+// TB_THUMBTRACK or TB_THUMBPOSITION and the position to the parent.
+constexpr UINT TB_LINEUP = 0;
+constexpr UINT TB_LINEDOWN = 1;
+constexpr UINT TB_PAGEUP = 2;
+constexpr UINT TB_PAGEDOWN = 3;
+constexpr UINT TB_THUMBPOSITION = 4;
+constexpr UINT TB_THUMBTRACK = 5;
+constexpr UINT TB_TOP = 6;
+constexpr UINT TB_BOTTOM = 7;
+constexpr UINT TB_ENDTRACK = 8;
+
+class CSliderCtrl : public CDialogControl {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
+    void GetRange(int& minimum, int& maximum) const;
+    void SetPos(int pos);
+    int GetPos() const;
+
+protected:
+    QWidget* MakeControl(DWORD style, const CString& text) override;
+
+private:
+    void Report(UINT code);
+    int m_min = 0;
+    int m_max = 100;
+    int m_pos = 0;
+};
+
 // A new control window of the template's class, created in `parent` at
 // `pixels`; null when it cannot be created.
 std::unique_ptr<CDialogControl> CreateDialogControl(

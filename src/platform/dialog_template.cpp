@@ -93,6 +93,10 @@ const std::unordered_map<std::string, DWORD>& styleNames()
         { "UDS_AUTOBUDDY", UDS_AUTOBUDDY },
         { "UDS_ARROWKEYS", UDS_ARROWKEYS },
         { "UDS_HORZ", UDS_HORZ },
+        { "SBS_HORZ", SBS_HORZ },
+        { "SBS_VERT", SBS_VERT },
+        { "TBS_AUTOTICKS", TBS_AUTOTICKS },
+        { "TBS_VERT", TBS_VERT },
         { "UDS_NOTHOUSANDS", UDS_NOTHOUSANDS },
     };
     return names;
@@ -113,6 +117,10 @@ std::optional<ControlClass> classNamed(std::string_view word)
         return ControlClass::ComboBox;
     if (u == "UPDOWN")
         return ControlClass::UpDown;
+    if (u == "SCROLLBAR")
+        return ControlClass::ScrollBar;
+    if (u == "TRACKBAR")
+        return ControlClass::TrackBar;
     return std::nullopt;
 }
 

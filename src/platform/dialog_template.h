@@ -81,8 +81,16 @@ constexpr DWORD UDS_ARROWKEYS = 0x20;
 constexpr DWORD UDS_HORZ = 0x40;
 constexpr DWORD UDS_NOTHOUSANDS = 0x80;
 
+// Scroll bar styles.
+constexpr DWORD SBS_HORZ = 0x0;
+constexpr DWORD SBS_VERT = 0x1;
+
+// Track bar (slider) styles.
+constexpr DWORD TBS_AUTOTICKS = 0x1;
+constexpr DWORD TBS_VERT = 0x2;
+
 // The kinds of control a template can hold.
-enum class ControlClass { Button, Edit, Static, ListBox, ComboBox, UpDown };
+enum class ControlClass { Button, Edit, Static, ListBox, ComboBox, UpDown, ScrollBar, TrackBar };
 
 struct DialogControlTemplate {
     ControlClass cls = ControlClass::Static;

@@ -466,6 +466,15 @@ QImage* CBitmap::GetImage() const
     return m_data ? &m_data->image : nullptr;
 }
 
+BYTE* CBitmap::GetDibBits(bool* bottomUp) const
+{
+    if (!m_data || m_data->dib.empty())
+        return nullptr;
+    if (bottomUp)
+        *bottomUp = m_data->bottomUp;
+    return m_data->dib.data();
+}
+
 HGDIOBJ CBitmap::GetSafeHandle() const
 {
     return m_data.get();

@@ -320,6 +320,9 @@ public:
     CSize GetSize() const;
     // The pixels, in the buffer's own row order; null when empty.
     QImage* GetImage() const;
+    // A DIB section's own buffer (CreateDIBSection's bits) and whether its
+    // rows run bottom row first; null for any other bitmap.
+    BYTE* GetDibBits(bool* bottomUp) const;
 
     HGDIOBJ GetSafeHandle() const override;
     int GetObjectType() const override { return OBJ_BITMAP; }

@@ -1,6 +1,7 @@
 // Picture holders: CDibImage and CDibSection.
 #include "raster/dib_image.h"
 
+#include "platform/compound_file.h"
 #include "platform/dc.h"
 #include "platform/file.h"
 #include "platform/resources.h"
@@ -89,6 +90,22 @@ BOOL CDibImage::ReadFromFile(CFile& file)
         return FALSE;
     }
     return TakeDib(dib);
+}
+
+void CDibImage::LoadPreview(const CString& path)
+{
+    Free();
+    if (path.IsEmpty())
+        return;
+    CCompoundFileReader reader;
+    if (!reader.Open(path.GetString()))
+        return;
+    const CString name = LoadStringOr(179, "PREVIEW");
+    std::vector<BYTE> bytes;
+    if (!reader.HasStream(name) || !reader.ReadStream(name, bytes) || bytes.empty())
+        return;
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    ReadFromFile(file);
 }
 
 BOOL CDibImage::AttachDibSection(const CDibSection& section)

@@ -36,6 +36,11 @@ public:
     // A BMP file image from the file's position; FALSE, with no image,
     // for anything ReadDibFile refuses.
     BOOL ReadFromFile(CFile& file);
+    // The preview picture of a drawing file: its "PREVIEW" stream read as a
+    // BMP file image. The file is only read; one that is no compound file,
+    // has no such stream or whose stream ReadDibFile refuses leaves the
+    // image empty (the caller tests it).
+    void LoadPreview(const CString& path);
     // A packed DIB copy of the section's pixels.
     BOOL AttachDibSection(const CDibSection& section);
     // Takes `dib` (owned from now on; the one held before is freed) and

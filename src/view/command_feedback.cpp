@@ -555,11 +555,27 @@ bool DrawEditBand(
     case kTextToLeft:
     case kTextToRight:
     case kTextToCenter:
-    case kZoomText:
-    case kScaleText:
         if (n <= 2)
             DrawBoxFeedback(dc, view, points, n);
         return true;
+    case kZoomText:
+    case kScaleText: {
+        if (n <= 2) {
+            DrawBoxFeedback(dc, view, points, n);
+            return true;
+        }
+        // From the third point on: the text's box where the cursor takes it,
+        // and the line from the first reference point to the cursor.
+        CKrdCmdExec exec(&document);
+        exec.ScaleTextArt(command, points, 3, 1);
+        if (n >= 4 && exec.ScaleTextArt(command, points, n, 1)) {
+            const std::size_t at = std::size_t(n);
+            std::vector<CPoint3D> box = { points[at + 1], points[at + 2] };
+            DrawBoxFeedback(dc, view, box, 2);
+            DrawPolyline(dc, view, points.data() + at + 3, 2);
+        }
+        return true;
+    }
     case kExtend: {
         CKrdCmdExec exec(&document);
         if (exec.Extend(command, points.data(), n, 1))

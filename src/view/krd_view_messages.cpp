@@ -235,6 +235,29 @@ int CKrdView::RunViewCommand(WORD id, const CPoint3D* points, int count)
     case 10053: // filled wide lines on or off
         zoom.ToggleFillWideLines();
         return 1;
+    // Tiles (krd_zoom_tiles.cpp): automatic tiling waits while the views
+    // are laid out.
+    case 10353: // Tessaly Tile
+    case 10049: // the tiles again after the main window changed size
+    {
+        const int autoTile = m_document ? m_document->GetAutoTile() : 0;
+        if (m_document)
+            m_document->SetAutoTile(0);
+        if (id == 10353)
+            zoom.TileViews(-1);
+        else
+            zoom.ArrangeTiledViews();
+        if (m_document)
+            m_document->SetAutoTile(autoTile);
+        return 1;
+    }
+    case 10335: // View Open...
+        return zoom.OpenViewFile();
+    case 10336: // View Save...
+        return zoom.SaveViewFile();
+    case 10027: // the drawing's windows to the front
+        zoom.BringViewsToFront();
+        return 1;
     default:
         return -1;
     }

@@ -6,6 +6,7 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "document/krd_weed.h"
 #include "document/print_drawing.h"
 #include "document/print_settings.h"
 #include "document/printing_dlg.h"
@@ -278,6 +279,8 @@ void CKrdView::OnFilePrint()
     const int copies = job->driverDoesCopies ? 1 : std::max(1, s->copies);
     CDC printer;
     bool printed = false;
+    CKrdWeed weed(&document);
+    bool weeded = false;
     if (app.CreateCurrentPrinterDC(printer, outputFile)) {
         PrintPlacement placement;
         BeginPrintPlacement(&printer, placement);
@@ -297,6 +300,14 @@ void CKrdView::OnFilePrint()
                 frame.SetModalActive(was);
             } else {
                 bool going = true;
+                // The weed border, at the drawing's weed size in printer
+                // pixels, is added for this job alone.
+                const double weedSize = document.GetWeedDistance();
+                if (s->weedBorder && weedSize > 0.0) {
+                    const int dpi = std::max(
+                        printer.GetDeviceCaps(LOGPIXELSX), printer.GetDeviceCaps(LOGPIXELSY));
+                    weeded = weed.Run(1, weedSize * dpi / GetZoomFactor()) != 0;
+                }
                 if (job->cutterPathOption) {
                     const BYTE marker = 64; // all entities
                     document.OptimizeCutterPath(&marker);
@@ -351,6 +362,9 @@ void CKrdView::OnFilePrint()
                     printer.AbortDoc();
                 }
             }
+            // Printed or not, no border stays in the drawing.
+            if (weeded)
+                weed.Run(0, 1.0);
         }
         EndPrintPlacement(placement);
     }

@@ -56,6 +56,41 @@ public:
     // Every view of every open drawing repaints.
     void RepaintAllDrawings();
 
+    // --- tiles (krd_zoom_tiles.cpp) --------------------------------------
+    // Lays the drawing's views out as tiles of `layout` (-1: the
+    // application's default): the active view in the last, large tile at
+    // 100 %, the others in the tiles before it at their tile's scale and
+    // without scroll bars; views are made for empty tiles and views past the
+    // tiles close. Then every view is centred on the drawing.
+    void TileViews(int layout);
+    // Every view back on its tile of the default layout (the main window
+    // changed size); nothing is made or closed.
+    void ArrangeTiledViews();
+    // Moves the view so that the middle of the drawing's extents is in the
+    // middle of its window; `reset` also puts the scroll bars at their start
+    // and draws the view again.
+    void CenterView(CKrdView* view, int reset);
+    void CenterAllViews(int reset);
+    // The drawing's other windows come to the top, then the active one.
+    void BringViewsToFront();
+    // Views by the number after the last ':' of their window titles: how
+    // many; the active one's (0 without); activate or close one. Closing
+    // answers 1 when a view closed, 0 when none had the number.
+    int CountViews() const;
+    int GetActiveViewNumber() const;
+    void ActivateViewNumber(int number);
+    int CloseViewNumber(int number);
+
+    // --- view files (krd_zoom_files.cpp) ---------------------------------
+    // View Open... and View Save...: the file the running command names
+    // (".B2D" added to a name without extension) or, without one, the file
+    // chosen in the file dialog, read or written as it is named. 1 when it
+    // was read or written; 0 when the dialog was cancelled, the named file
+    // is missing or the write failed (each says so itself), with the
+    // command-succeeded mark set.
+    int OpenViewFile();
+    int SaveViewFile();
+
     // --- angle and distance locks and display toggles (krd_zoom_locks.cpp) --
     // The fixed angle of the next point (lock-mode bit 2048) from the
     // running command's points: the direction of the line picked at the
@@ -85,4 +120,6 @@ private:
     void StoreFixedAngle(const CPoint3D* points, int count, BOOL fromLine, double offset);
 
     CKrdDoc* m_document = nullptr;
+    // While the views are laid out the centring waits for all of them.
+    bool m_tiling = false;
 };

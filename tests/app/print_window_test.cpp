@@ -9,6 +9,7 @@
 #include "document/print_settings.h"
 #include "frame/print_preview_wnd.h"
 #include "geometry/type_codes.h"
+#include "platform/compound_file.h"
 #include "platform/printer_selection.h"
 
 #include <QAbstractButton>
@@ -1140,6 +1141,85 @@ TEST_F(PreviewMouse, EscEndsSelectPanelAndThenTheDialog)
     EXPECT_EQ(doc->GetCurrentCommand(), 10000);
     EXPECT_EQ(app->GetNextCommand(), 0);
     EXPECT_FALSE(app->IsPrinting());
+}
+
+// A main frame that looks, whenever the print shows its progress, at how
+// many entities of the drawing carry the weed border's flag byte (129).
+class WeedWatchFrame : public CMainFrame {
+public:
+    void ShowProgress(int done, int total, int startPercent, int span) override
+    {
+        if (watched) {
+            int borders = 0;
+            for (int id : watched->GetRootGroup()->GetMemberIDs())
+                if (const CEntity* e = watched->GetEntity(id); e && !e->IsErased())
+                    borders += e->GetMark() == 0x81 ? 1 : 0;
+            mostBorders = std::max(mostBorders, borders);
+        }
+        CMainFrame::ShowProgress(done, total, startPercent, span);
+    }
+    const CKrdDoc* watched = nullptr;
+    int mostBorders = 0;
+};
+
+class WeedPrintWindow : public PrintWindow {
+protected:
+    CMainFrame* MakeFrame() override { return watch = new WeedWatchFrame; }
+    // The streams of the drawing saved as plan.tsy in the test's folder
+    // (the file names itself inside): its entities, its windows and its
+    // picture; not the print settings, which every print keeps.
+    std::vector<std::vector<BYTE>> Saved()
+    {
+        const QString path = dir.path() + "/plan.tsy";
+        EXPECT_TRUE(doc->OnSaveDocument(path.toUtf8().constData()));
+        CCompoundFileReader file;
+        EXPECT_TRUE(file.Open(path.toUtf8().constData()));
+        std::vector<std::vector<BYTE>> streams;
+        for (const char* name : { "Contents", "VIEWING", "PREVIEW" }) {
+            streams.emplace_back();
+            EXPECT_TRUE(file.ReadStream(name, streams.back())) << name;
+        }
+        return streams;
+    }
+    WeedWatchFrame* watch = nullptr;
+};
+
+// 2 x 3 panels printed with the weed border: the borders are in the
+// drawing, marked 129, while the job prints; after it the drawing holds
+// what it held, and saves its entities, windows and picture as before.
+TEST_F(WeedPrintWindow, WeedBordersLastForThePrintJobAlone)
+{
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    DrawAcross(1.5, 2.5);
+    // A circle beside the line, so that the job has two borders.
+    CPoint3D circle[2] = { CPoint3D(-3 * doc->GetDrawingUnit(), 3 * doc->GetDrawingUnit(), 0),
+        CPoint3D(-2.5 * doc->GetDrawingUnit(), 3 * doc->GetDrawingUnit(), 0) };
+    ASSERT_NE(NewEntity(16, circle, 2), 0);
+    // As the print options leave them: the weed border on, a tenth of an
+    // inch.
+    doc->GetPrintSettings().weedBorder = 1;
+    doc->SetWeedDistance(0.1);
+    const std::vector<std::vector<BYTE>> before = Saved();
+    ASSERT_FALSE(before[0].empty());
+    ASSERT_TRUE(Saved() == before);
+    const std::size_t count = Entities().size();
+    const int next = doc->GetNextEntityID();
+    const bool modified = doc->IsModified();
+    watch->watched = doc;
+
+    const QString path = dir.path() + "/weed.pdf";
+    PrintToFile(path, 1);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(Pages(path), 9);
+    EXPECT_EQ(watch->mostBorders, 2);
+
+    EXPECT_EQ(Entities().size(), count);
+    for (CEntity* e : Entities())
+        EXPECT_FALSE(e->GetMark() & 0x80);
+    EXPECT_EQ(doc->GetNextEntityID(), next);
+    EXPECT_EQ(doc->IsModified(), modified);
+    EXPECT_TRUE(Saved() == before) << "the drawing saves to other bytes after the print";
 }
 
 } // namespace

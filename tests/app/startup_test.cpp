@@ -99,6 +99,12 @@ TEST_F(AppTest, EachStartupProgramRunsOnce)
             kinds.push_back(program.kind);
         EXPECT_EQ(kinds, c.expected);
     }
+    // A path is kept as the profile gives it, however long.
+    const std::string deep = "/opt/" + std::string(300, 'd') + "/Start Here.sh";
+    WriteDefaults(("[Startup Program]\nExecutable=" + deep + "\n").c_str());
+    const auto programs = app->GetStartupPrograms(true);
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_EQ(std::string(programs[0].path.GetString()), deep);
 }
 
 TEST_F(AppTest, AMissingOrPlainFileIsReportedNotRun)

@@ -260,7 +260,7 @@ TEST_P(WeldUnion, GivesShapelysUnionInPlaceOfBoth)
     }
     ASSERT_EQ(result->GetTypeCode(), kGroupTypeCode);
     auto& group = static_cast<CGroup&>(*result);
-    EXPECT_EQ(group.GetReserved(), 1);
+    EXPECT_EQ(group.GetUserGroup(), 1);
     const std::vector<CEntity*> members = LiveMembers(doc, group);
     ASSERT_EQ(members.size(), 2u);
     int outlines = 0;
@@ -419,7 +419,7 @@ TEST_F(WeldTest, EqualCirclesOneRadiusApartGiveTwoArcsOf240Degrees)
     ASSERT_TRUE(result);
     ASSERT_EQ(result->GetTypeCode(), kGroupTypeCode);
     auto& group = static_cast<CGroup&>(*result);
-    EXPECT_EQ(group.GetReserved(), 1);
+    EXPECT_EQ(group.GetUserGroup(), 1);
     const std::vector<CEntity*> arcs = LiveMembers(doc, group);
     ASSERT_EQ(arcs.size(), 2u);
     for (CEntity* arc : arcs) {
@@ -452,7 +452,7 @@ TEST_F(WeldTest, RectangleAndCircleKeepTheirOutsidePiecesInOneGroup)
     CEntity* result = doc.GetEntity(lastResult);
     ASSERT_TRUE(result);
     ASSERT_EQ(result->GetTypeCode(), kGroupTypeCode);
-    EXPECT_EQ(static_cast<CGroup&>(*result).GetReserved(), 1);
+    EXPECT_EQ(static_cast<CGroup&>(*result).GetUserGroup(), 1);
     const std::vector<CEntity*> members = LiveMembers(doc, static_cast<CGroup&>(*result));
     ASSERT_EQ(members.size(), 2u);
     const CEntity* line = members[0]->GetTypeCode() == kLineType ? members[0] : members[1];
@@ -513,7 +513,7 @@ TEST_F(WeldTest, ClosedBezierAndRectangleGiveANewBezierCurvePiece)
     CEntity* result = doc.GetEntity(lastResult);
     ASSERT_TRUE(result);
     ASSERT_EQ(result->GetTypeCode(), kGroupTypeCode);
-    EXPECT_EQ(static_cast<CGroup&>(*result).GetReserved(), 1);
+    EXPECT_EQ(static_cast<CGroup&>(*result).GetUserGroup(), 1);
     int beziers = 0;
     int lines = 0;
     for (CEntity* member : LiveMembers(doc, static_cast<CGroup&>(*result))) {

@@ -11,6 +11,8 @@
 #include "platform/dc.h"
 #include "platform/file.h"
 #include "platform/gdi_objects.h"
+#include "raster/dib_image.h"
+#include "raster/gradient_renderer.h"
 #include "test_entity.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unistd.h>
@@ -484,6 +487,119 @@ TEST_F(PictureFillTest, PicturesTileFromTheBoxCornerAtTheZoom)
                 << c.name << " kind " << int(c.kind) << " zoom " << c.zoom << " erase " << c.erase
                 << " at " << p.x << ", " << p.y;
     }
+}
+
+// Gradient fills: the region's box rendered by the gradient renderer, whole
+// or in tiles, clipped to the region.
+class GradientFillTest : public EntityRegionTest {
+protected:
+    // The renderer's own picture of a w x h box.
+    static QImage Expected(const CFillEffect& f, int w, int h)
+    {
+        CFillEffect copy = f;
+        CDibSection section;
+        section.Create(w, h, 24);
+        const RECT rect { 0, 0, w, h };
+        std::unique_ptr<CGradientRenderer> renderer;
+        if (copy.gradientStyle == 6)
+            renderer = std::make_unique<CAngleGradientRenderer>(&copy.firstColor, &copy.secondColor,
+                &copy.colorMode, &copy.gradientStyle, &copy.variant, &copy.shade, &copy.preset,
+                &copy.angle, rect, FALSE);
+        else
+            renderer = std::make_unique<CGradientRenderer>(&copy.firstColor, &copy.secondColor,
+                &copy.colorMode, &copy.gradientStyle, &copy.variant, &copy.shade, &copy.preset,
+                rect);
+        renderer->CreateForMemoryDC(section.GetDC());
+        renderer->Resize(w, h);
+        renderer->InitScene();
+        renderer->Render();
+        QImage out(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y) {
+            const BYTE* row = section.GetBits() + section.GetStride() * std::size_t(h - 1 - y);
+            for (int x = 0; x < w; ++x)
+                out.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+        }
+        return out;
+    }
+    // The pixels of `image` inside the entity's region, against `expected`
+    // placed at the region's box; the count of pixels that differ.
+    static int Mismatches(const QImage& image, const CRgn& region, const QImage& expected)
+    {
+        CRect box;
+        region.GetRgnBox(&box);
+        int wrong = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                if (region.PtInRegion(x, y)
+                    && image.pixel(x, y) != expected.pixel(x - box.left, y - box.top))
+                    ++wrong;
+        return wrong;
+    }
+};
+
+TEST_F(GradientFillTest, AGradientFilledRectangleDrawsAsTheGradient)
+{
+    CDrawEntity* square = Add(kLineType, Square(10, 20, 60), 2);
+    square->SetFillAttributes(RGB(255, 255, 255), RGB(0, 0, 255), 1, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0);
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(QColor(90, 90, 90));
+    CDC dc;
+    dc.AttachImage(&image);
+    square->DrawFill(&dc, view.handle(), 0);
+    const CRgn* region = square->GetScreenRegion();
+    ASSERT_NE(region, nullptr);
+    CRect box;
+    region->GetRgnBox(&box);
+    EXPECT_EQ(
+        Mismatches(image, *region, Expected(square->GetFillEffect(), box.Width(), box.Height())),
+        0);
+    // White at the top, blue at the bottom, nothing outside the region.
+    EXPECT_GT(qRed(image.pixel(40, box.top)), 240);
+    EXPECT_LT(qRed(image.pixel(40, box.bottom - 1)), 15);
+    EXPECT_EQ(PixelAt(image, 40, box.top - 1), RGB(90, 90, 90));
+    EXPECT_EQ(PixelAt(image, box.right, 50), RGB(90, 90, 90));
+
+    // New attributes show at the next paint, though the box kept its size.
+    square->SetFillAttributes(RGB(255, 0, 0), RGB(0, 255, 0), 1, 6, 0, 0, 0, 0, 0.5f, 0.5f, 0);
+    square->DrawFill(&dc, view.handle(), 0);
+    EXPECT_EQ(
+        Mismatches(image, *region, Expected(square->GetFillEffect(), box.Width(), box.Height())),
+        0);
+    EXPECT_GT(qRed(image.pixel(box.left, 50)), 240);
+    // Erasing paints the paper.
+    square->DrawFill(&dc, view.handle(), 1);
+    EXPECT_EQ(PixelAt(image, 40, 50), RGB(255, 255, 255));
+    dc.DetachImage();
+}
+
+// A fill larger than one tile is painted in tiles that add up to the
+// whole picture; a partly visible one paints what the clip shows.
+TEST_F(GradientFillTest, LargeAndPartlyVisibleFillsAreTheWholePicture)
+{
+    CDrawEntity* wide = Add(kLineType,
+        { { 20, 30, 0 }, { 1320, 30, 0 }, { 1320, 730, 0 }, { 20, 730, 0 }, { 20, 30, 0 } }, 2);
+    wide->SetFillAttributes(RGB(250, 200, 10), RGB(10, 40, 200), 1, 2, 1, 0, 0, 0, 0.5f, 0.5f, 0);
+    QImage image(1400, 800, QImage::Format_RGB32);
+    image.fill(QColor(90, 90, 90));
+    CDC dc;
+    dc.AttachImage(&image);
+    wide->DrawFill(&dc, view.handle(), 0);
+    const CRgn* region = wide->GetScreenRegion();
+    ASSERT_NE(region, nullptr);
+    CRect box;
+    region->GetRgnBox(&box);
+    ASSERT_GT(box.Width(), 512);
+    const QImage expected = Expected(wide->GetFillEffect(), box.Width(), box.Height());
+    EXPECT_EQ(Mismatches(image, *region, expected), 0);
+
+    image.fill(QColor(90, 90, 90));
+    dc.IntersectClipRect(600, 300, 900, 500);
+    wide->DrawFill(&dc, view.handle(), 0);
+    dc.DetachImage();
+    EXPECT_EQ(image.pixel(700, 400), expected.pixel(700 - box.left, 400 - box.top));
+    EXPECT_EQ(image.pixel(899, 499), expected.pixel(899 - box.left, 499 - box.top));
+    EXPECT_EQ(PixelAt(image, 599, 400), RGB(90, 90, 90));
+    EXPECT_EQ(PixelAt(image, 100, 100), RGB(90, 90, 90));
 }
 
 // Region mode: each outline is united into the entity's cached region.

@@ -97,6 +97,9 @@ int RenderEntity(CDC* dc, CViewPort* view, CKrdDoc& document, int id, int, int)
     auto* entity = dynamic_cast<CShadeEntity*>(document.GetEntity(id));
     CRect rect;
     entity->GetScreenRect(&rect, view, 0);
+    // The picture holds every pixel of the rectangle, its edges included.
+    rect.right += 1;
+    rect.bottom += 1;
     if (!entity->AllocImageBuffer(rect))
         return 0;
     const int w = rect.Width();
@@ -250,7 +253,7 @@ TEST_F(ShadeDraw, TranslationReusesTheCachedImage)
     ASSERT_FALSE(rect.IsRectEmpty());
     solid->Draw(&dc, &view, 0, 0);
     EXPECT_EQ(g_render.renders, 1);
-    ASSERT_TRUE(solid->HasImageOfSize(rect.Width(), rect.Height()));
+    ASSERT_TRUE(solid->HasImageOfSize(rect.Width() + 1, rect.Height() + 1));
     const QPoint inside(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2);
     EXPECT_EQ(image.pixel(inside), qRgb(255, 0, 0));
     // The white border is transparent.
@@ -265,7 +268,7 @@ TEST_F(ShadeDraw, TranslationReusesTheCachedImage)
     solid->MoveAndRedraw(CPoint3D(70, 10, 0), 0);
     EXPECT_EQ(solid->GetImageBlock(), block);
     EXPECT_EQ(solid->GetImageRect(),
-        CRect(rect.left + 70, rect.top + 10, rect.right + 70, rect.bottom + 10));
+        CRect(rect.left + 70, rect.top + 10, rect.right + 71, rect.bottom + 11));
     image.fill(Qt::green);
     solid->Draw(&dc, &view, 0, 0);
     EXPECT_EQ(g_render.renders, 1);

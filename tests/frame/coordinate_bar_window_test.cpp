@@ -247,15 +247,16 @@ TEST_P(CoordinateFields, LockAndPlaceTheCursor)
         ASSERT_EQ(CommandPoints().size(), 1u);
     }
     const CPoint3D base = c.withPoint ? CommandPoints()[0] : o;
-    const bool relative = c.field == CCoordinateBar::kFieldDX || c.field == CCoordinateBar::kFieldDY;
+    const bool relative
+        = c.field == CCoordinateBar::kFieldDX || c.field == CCoordinateBar::kFieldDY;
     const CPoint3D from = relative ? base : o;
     const CPoint3D start = view->GetCurrentPoint();
     OpenBarFromView();
     ClickField(c.field);
     Type(c.text);
     // Left with a click into another field: only the typed one reports.
-    ClickField(c.field == CCoordinateBar::kFieldX ? CCoordinateBar::kFieldY
-                                                  : CCoordinateBar::kFieldX);
+    ClickField(
+        c.field == CCoordinateBar::kFieldX ? CCoordinateBar::kFieldY : CCoordinateBar::kFieldX);
     // Where the locks put the point the cursor stands on.
     CPoint3D now = start;
     frame->ApplyLockedCoordinates(&now.x, &now.y);
@@ -285,8 +286,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CoordinateFields,
         FieldCase { "PolarDistanceAloneStays", TRUE, 3000, "5", FALSE, kStays, kStays, "5.000" },
         FieldCase { "PolarAngleAloneStays", TRUE, 3001, "90", FALSE, kStays, kStays, "90.000" },
         FieldCase { "PolarAngle400ReadsZero", TRUE, 3001, "400", FALSE, kStays, kStays, "0.000" },
-        FieldCase { "PolarNegativeDistanceReadsZero", TRUE, 3000, "-3", FALSE, kStays, kStays,
-            "0.000" }),
+        FieldCase {
+            "PolarNegativeDistanceReadsZero", TRUE, 3000, "-3", FALSE, kStays, kStays, "0.000" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoordinateBarWindow, PolarDistanceAndAnglePlaceThePointAbove)
@@ -317,6 +318,21 @@ TEST_F(CoordinateBarWindow, PolarDistanceAndAnglePlaceThePointAbove)
     ASSERT_GE(points.size(), 2u);
     ExpectNear(points[0], first.x, first.y);
     ExpectNear(points[1], first.x, first.y + 5 * u);
+}
+
+// A layer taken from the bar's list with the keyboard becomes the drawing's
+// current layer.
+TEST_F(CoordinateBarWindow, ALayerChosenInTheListBecomesTheCurrentLayer)
+{
+    frame->SendMessage(WM_COMMAND, 10034);
+    QApplication::processEvents();
+    auto* list = dynamic_cast<QComboBox*>(Bar().GetLayerList().GetControlWidget());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(doc->GetCurrentLayer(), 1);
+    test_support::UserKeyInto(list, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentLayer(), 2);
+    EXPECT_EQ(frame->GetLayerComboSelection(), 2);
 }
 
 TEST_F(CoordinateBarWindow, PolarToggleKeepsTheLayerAndDropsTheTips)
@@ -364,8 +380,8 @@ TEST_F(CoordinateBarWindow, TheWorkspaceIsTheDrawingAreaAsTheBarsLieNow)
     CRect rect;
     frame->GetWorkspaceRect(&rect);
     const QPoint origin = area->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(rect, CRect(origin.x(), origin.y(), origin.x() + area->width(),
-                        origin.y() + area->height()));
+    EXPECT_EQ(rect,
+        CRect(origin.x(), origin.y(), origin.x() + area->width(), origin.y() + area->height()));
     // The Standard bar at the left takes the area's left side.
     const QWidget* bar = frame->GetStandardBar().GetWidget();
     EXPECT_GE(rect.left, bar->mapToGlobal(QPoint(0, 0)).x() + bar->width() - 1);
@@ -564,8 +580,8 @@ TEST_F(CoordinateReadout, PolarShowsDistanceAndAngle)
     // Before the first point from the origin.
     MoveTo(3, 4);
     const CPoint3D at = view->GetCurrentPoint();
-    EXPECT_NEAR(NumberOf(Text(CCoordinateBar::kFieldX)),
-        std::hypot(at.x - o.x, at.y - o.y) / u, 0.0051);
+    EXPECT_NEAR(
+        NumberOf(Text(CCoordinateBar::kFieldX)), std::hypot(at.x - o.x, at.y - o.y) / u, 0.0051);
     EXPECT_NEAR(NumberOf(Text(CCoordinateBar::kFieldX)), 5.0, 2 * PixelInUnits());
     EXPECT_NEAR(NumberOf(Text(CCoordinateBar::kFieldY)), 53.13, 1.0);
     ClickAt(2, 2);
@@ -699,8 +715,8 @@ TEST_F(ZoomBox, HasTheListSizesAndFontOfTheButtonSet)
 {
     ASSERT_TRUE(Combo().GetSafeHwnd());
     ASSERT_EQ(Combo().GetCount(), 11);
-    const char* entries[] = { "Last", "All", "Paper", "500%", "200%", "150%", "100%", "75%",
-        "50%", "20%", "10%" };
+    const char* entries[]
+        = { "Last", "All", "Paper", "500%", "200%", "150%", "100%", "75%", "50%", "20%", "10%" };
     for (int i = 0; i < 11; ++i) {
         CString text;
         Combo().GetLBText(i, text);

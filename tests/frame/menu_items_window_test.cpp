@@ -10,6 +10,8 @@
 
 #include <QClipboard>
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,6 +91,20 @@ CMenu* PopupHolding(CMenu* menu, UINT id)
 class MenuItemChosen : public test_support::DrawingWindowTest,
                        public ::testing::WithParamInterface<MenuCase> {
 protected:
+    // The mail commands reach a mail tool of the test's own, which takes the
+    // message and ends: no mail program of the machine starts.
+    void SetUp() override
+    {
+        ASSERT_TRUE(tools.isValid());
+        QFile mail(tools.filePath("xdg-email"));
+        ASSERT_TRUE(mail.open(QIODevice::WriteOnly));
+        mail.write("#!/bin/sh\nexit 0\n");
+        mail.close();
+        mail.setPermissions(mail.permissions() | QFileDevice::ExeOwner);
+        savedPath = qgetenv("PATH");
+        qputenv("PATH", (tools.path() + ":" + QString::fromLocal8Bit(savedPath)).toLocal8Bit());
+        DrawingWindowTest::SetUp();
+    }
     // Answers every dialog the command opens with Cancel and closes any
     // pop-up menu it tracks, counting the dialogs.
     void WatchDialogs()
@@ -118,7 +134,10 @@ protected:
     {
         delete poll;
         DrawingWindowTest::TearDown();
+        qputenv("PATH", savedPath);
     }
+    QTemporaryDir tools;
+    QByteArray savedPath;
 
     // Whether the item shows greyed when its pop-up opens.
     bool Greyed(UINT id)
@@ -252,6 +271,9 @@ constexpr UINT kUnseenInATest[] = {
     10350, // Regenerate All Views
     // Nothing is minimised to arrange.
     57649, // Arrange Icons
+    // The message is the mail program's to show, not this one's.
+    10422, // Send...
+    10423, // Send All Documents...
     // The program is in that mode already: it is the idle command.
     10000, // Object Select Mode
     // The drawing is selected already.

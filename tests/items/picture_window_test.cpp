@@ -3,13 +3,20 @@
 // the window shows the same picture.
 #include "../support/drawing_window.h"
 #include "../support/file_dialog_answer.h"
+#include "../support/metafile_builder.h"
 
 #include "entities/group.h"
 #include "items/draw_item_entity.h"
+#include "items/enh_meta_item.h"
 #include "items/picture_item.h"
+#include "platform/compound_file.h"
+#include "platform/dc.h"
+#include "raster/dib_image.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -32,12 +39,20 @@ protected:
     }
     void PlacePicture(const std::string& path)
     {
+        Place(new CPictureItem(CString(path.c_str()), doc));
+    }
+    void PlaceMetafile(const std::string& path)
+    {
+        Place(new CEnhMetaItem(
+            CString(path.c_str()), doc, CEnhMetaItem::MetafileKindOfFile(path.c_str())));
+    }
+    void Place(CDrawItem* item)
+    {
         const CPoint3D a = WorldAt(kTopLeft);
         const CPoint3D c = WorldAt(kBottomRight);
         const CPoint3D corners[4]
             = { { a.x, a.y, 0 }, { c.x, a.y, 0 }, { c.x, c.y, 0 }, { a.x, c.y, 0 } };
-        auto* item = new CPictureItem(CString(path.c_str()), doc);
-        ASSERT_EQ(item->CreateContents(), 1) << path;
+        ASSERT_EQ(item->CreateContents(), 1);
         auto* entity = new CDrawItemEntity(doc, doc->GetRootGroup(), item, corners, 4);
         entity->RecalcExtents(1, 0);
         Command(kRegenerateAllViews);
@@ -137,6 +152,190 @@ TEST_F(PictureWindow, APictureComesBackThroughFileOpen)
         EXPECT_EQ(Shown(), before) << source.name;
     }
     EXPECT_EQ(opened, 6);
+}
+
+// Four quarters as a metafile: red top left, blue top right, green bottom
+// left, yellow bottom right, 400 x 300 units, without outlines.
+test_support::WmfBuilder QuarterRecords()
+{
+    test_support::WmfBuilder w;
+    w.WindowOrg(0, 0);
+    w.WindowExt(400, 300);
+    w.Pen(5, 0, 0);
+    w.Select(0);
+    const std::uint32_t colours[4] = { 0x0000C8, 0xD20000, 0x00A000, 0x00C8F0 };
+    const int boxes[4][4] = { { 0, 0, 200, 150 }, { 200, 0, 400, 150 }, { 0, 150, 200, 300 },
+        { 200, 150, 400, 300 } };
+    for (int i = 0; i < 4; ++i) {
+        w.Brush(0, colours[i]);
+        w.Select(1 + i);
+        w.Rectangle(boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
+    }
+    return w;
+}
+
+test_support::Bytes QuarterEmf()
+{
+    test_support::EmfBuilder e;
+    e.Pen(1, 5, 0, 0);
+    e.Select(1);
+    const std::uint32_t colours[4] = { 0x0000C8, 0xD20000, 0x00A000, 0x00C8F0 };
+    const int boxes[4][4] = { { 0, 0, 200, 150 }, { 200, 0, 400, 150 }, { 0, 150, 200, 300 },
+        { 200, 150, 400, 300 } };
+    for (int i = 0; i < 4; ++i) {
+        e.Brush(2 + i, 0, colours[i]);
+        e.Select(2 + i);
+        e.Poly(3,
+            { { boxes[i][0], boxes[i][1] }, { boxes[i][2], boxes[i][1] },
+                { boxes[i][2], boxes[i][3] }, { boxes[i][0], boxes[i][3] } });
+    }
+    return e.Metafile(400, 300);
+}
+
+TEST_F(PictureWindow, AMetafileComesBackThroughFileOpen)
+{
+    struct Source {
+        const char* name;
+        test_support::Bytes bytes;
+    };
+    const Source sources[] = {
+        { "q.wmf", QuarterRecords().Placeable(0, 0, 400, 300) },
+        { "q.emf", QuarterEmf() },
+    };
+    int opened = 0;
+    for (const Source& source : sources) {
+        const std::string path = (dir.path() + "/" + source.name).toStdString();
+        ASSERT_TRUE(test_support::WriteFile(path, source.bytes));
+        PlaceMetafile(path);
+        const QImage before = Shown();
+        // The played quarters fill the frame.
+        const std::vector<QRgb> colours = QuadrantColours(before);
+        EXPECT_EQ(colours[0], qRgb(200, 0, 0)) << source.name;
+        EXPECT_EQ(colours[1], qRgb(0, 0, 210)) << source.name;
+        EXPECT_EQ(colours[2], qRgb(0, 160, 0)) << source.name;
+        EXPECT_EQ(colours[3], qRgb(240, 200, 0)) << source.name;
+        const std::string drawing = (dir.path() + "/" + source.name + ".tsy").toStdString();
+        ASSERT_TRUE(doc->OnSaveDocument(drawing.c_str()));
+        doc->SetModifiedFlag(FALSE);
+        Command(kFileClose);
+        for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(app->GetCurrentDocument(), nullptr);
+
+        test_support::WhenFileDialogShownType(QString(source.name) + ".tsy", &opened);
+        Command(kFileOpen);
+        QApplication::processEvents();
+        TakeCurrentDrawing();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->GetPathName(), CString(drawing.c_str()));
+        EXPECT_EQ(Shown(), before) << source.name;
+        // Saved again, the opened drawing has its preview, the metafile
+        // drawn in it.
+        ASSERT_TRUE(doc->OnSaveDocument(drawing.c_str()));
+        doc->SetModifiedFlag(FALSE);
+        CDibImage preview;
+        preview.LoadPreview(CString(drawing.c_str()));
+        ASSERT_FALSE(preview.IsEmpty()) << source.name;
+        EXPECT_EQ(preview.GetSize(), CSize(120, 120));
+        QImage shown(120, 120, QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        CDC dc;
+        dc.AttachImage(&shown);
+        preview.Draw(&dc, RECT { 0, 0, 120, 120 });
+        EXPECT_EQ(shown.pixel(60, 60) == qRgb(255, 255, 255), false) << source.name;
+    }
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(PictureWindow, ExplodeMakesTheMetafilesPolygonsIntoEntities)
+{
+    const std::string path = (dir.path() + "/q.emf").toStdString();
+    ASSERT_TRUE(test_support::WriteFile(path, QuarterEmf()));
+    PlaceMetafile(path);
+    const int before = doc->GetNextEntityID();
+    // A click inside the frame selects the metafile; Explode makes its four
+    // polygons into filled lines, which the view then shows.
+    Click(QPoint((kTopLeft.x() + kBottomRight.x()) / 2, (kTopLeft.y() + kBottomRight.y()) / 2));
+    QApplication::processEvents();
+    auto* placed = dynamic_cast<CDrawItemEntity*>(doc->GetFirstSelectedEntity());
+    ASSERT_NE(placed, nullptr);
+    Command(11218);
+    QApplication::processEvents();
+    std::vector<CEntity*> made;
+    for (int id = before; id < doc->GetNextEntityID(); ++id)
+        if (CEntity* entity = doc->GetEntity(id))
+            made.push_back(entity);
+    ASSERT_EQ(made.size(), 4u);
+    for (CEntity* entity : made) {
+        EXPECT_EQ(entity->GetFillKind(), 1);
+        EXPECT_EQ(entity->GetLineType(), 99);
+    }
+    // The metafile itself stays.
+    EXPECT_NE(doc->GetEntity(placed->GetID()), nullptr);
+}
+
+TEST_F(PictureWindow, LoadSymbolBringsTheSymbolsMetafileAlong)
+{
+    // A symbol drawing holding a metafile, beside the open drawing that
+    // already holds one of its own (item number 1).
+    const std::string emf = (dir.path() + "/q.emf").toStdString();
+    ASSERT_TRUE(test_support::WriteFile(emf, QuarterEmf()));
+    const std::string wmf = (dir.path() + "/q.wmf").toStdString();
+    ASSERT_TRUE(test_support::WriteFile(wmf, QuarterRecords().Placeable(0, 0, 400, 300)));
+    const std::string symbol = (dir.path() + "/symbol.tsy").toStdString();
+    {
+        CKrdDoc drawing;
+        ASSERT_TRUE(drawing.OnNewDocument());
+        auto* item = new CEnhMetaItem(CString(wmf.c_str()), &drawing, CEnhMetaItem::kWindows);
+        ASSERT_EQ(item->CreateContents(), 1);
+        const CPoint3D corners[4] = { { 0, 0, 0 }, { 40, 0, 0 }, { 40, -30, 0 }, { 0, -30, 0 } };
+        new CDrawItemEntity(&drawing, drawing.GetRootGroup(), item, corners, 4);
+        ASSERT_TRUE(drawing.SaveDrawingFile(symbol.c_str()));
+    }
+    PlaceMetafile(emf);
+    int shown = 0;
+    // The whole path set into the name field at once, so that no completion
+    // list takes the Return.
+    test_support::WhenShown<QFileDialog>(
+        [&shown, symbol](QFileDialog* dialog) {
+            ++shown;
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(edit);
+            edit->setFocus();
+            edit->setText(QString::fromStdString(symbol));
+            test_support::UserKeyInto(edit, Qt::Key_Return);
+        },
+        {}, 5000);
+    Command(10357);
+    QApplication::processEvents();
+    ASSERT_EQ(shown, 1);
+    Move(QPoint(600, 400));
+    QApplication::processEvents();
+    Key(Qt::Key_Insert);
+    QApplication::processEvents();
+    std::vector<CEnhMetaItem*> items;
+    for (std::size_t position = doc->GetFirstDrawItemPosition(); position != 0;)
+        if (auto* item = dynamic_cast<CEnhMetaItem*>(doc->GetNextDrawItem(position)))
+            items.push_back(item);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_NE(items[0]->GetItemNumber(), items[1]->GetItemNumber());
+    CEnhMetaItem* brought = items[0]->IsWinMetafile() ? items[0] : items[1];
+    ASSERT_EQ(brought->IsWinMetafile(), 1);
+    EXPECT_FALSE(brought->GetMetafile().IsNull());
+    ASSERT_NE(brought->GetContents(), nullptr);
+    QFile source(QString::fromStdString(wmf));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    EXPECT_EQ(*brought->GetContents(), std::vector<BYTE>(bytes.begin(), bytes.end()));
+    // The drawing saves with both storages.
+    const std::string saved = (dir.path() + "/both.tsy").toStdString();
+    ASSERT_TRUE(doc->OnSaveDocument(saved.c_str()));
+    CCompoundFileReader reader;
+    ASSERT_TRUE(reader.Open(saved.c_str()));
+    for (CEnhMetaItem* item : items) {
+        const CString name = item->GetItemName() + "/Contents";
+        EXPECT_TRUE(reader.HasStream(name)) << name.GetString();
+    }
 }
 
 } // namespace

@@ -169,6 +169,30 @@ TEST(GdiBlit, StretchingMirroringAndMapping)
     EXPECT_EQ(mapped.image, src.image.scaled(4, 4));
 }
 
+TEST(GdiBlit, AStretchFarWiderThanTheSurfaceShowsItsVisibleColumns)
+{
+    // Four source columns stretched over 2^24 pixels from x = -2^23: the
+    // image shows the middle of the stretch, where the third column starts,
+    // and a clip that leaves its left part out.
+    Canvas src(4, 1);
+    const QRgb colours[4]
+        = { qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0) };
+    for (int x = 0; x < 4; ++x)
+        src.image.setPixel(x, 0, colours[x]);
+    Canvas wide(40, 4);
+    const int width = 1 << 24;
+    wide.dc.IntersectClipRect(10, 0, 40, 4);
+    wide.dc.StretchBlt(-width / 2, 0, width, 4, &src.dc, 0, 0, 4, 1, SRCCOPY);
+    for (int x = 0; x < 40; ++x)
+        EXPECT_EQ(wide.image.pixel(x, 2), x < 10 ? wide.image.pixel(0, 0) : colours[2]) << x;
+    // Ending left of the image: the second column's end shows at its left.
+    Canvas left(40, 4);
+    left.dc.StretchBlt(-width + 20, 0, width, 4, &src.dc, 0, 0, 4, 1, SRCCOPY);
+    EXPECT_EQ(left.image.pixel(0, 1), colours[3]);
+    EXPECT_EQ(left.image.pixel(19, 1), colours[3]);
+    EXPECT_EQ(left.image.pixel(20, 1), left.image.pixel(39, 3));
+}
+
 TEST(GdiBlit, OverlappingCopyWithinOneImage)
 {
     Canvas c(10, 1);

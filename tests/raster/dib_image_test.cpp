@@ -3,6 +3,7 @@
 // and drawn in bands.
 #include "raster_fixture.h"
 
+#include "platform/compound_file.h"
 #include "platform/dib.h"
 #include "platform/file.h"
 #include "platform/resources.h"
@@ -96,6 +97,58 @@ TEST_F(DibImageTest, AFailedReadLeavesNoImage)
     CMemFile bad(file.data(), UINT(file.size()));
     EXPECT_FALSE(image.ReadFromFile(bad));
     EXPECT_TRUE(image.IsEmpty());
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(DibImageTest, LoadsTheOnePreviewADrawingFileHolds)
+{
+    // A BMP file image as the PREVIEW stream, beside one that is refused,
+    // a file without the stream, and a file that is no compound file.
+    QFile bmp(QString(Save(Quadrants(12, 10), "preview.bmp", "BMP").GetString()));
+    ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+    const QByteArray bytes = bmp.readAll();
+    std::vector<BYTE> crafted(bytes.begin(), bytes.end());
+    Put32(crafted, 18, 100000);
+    struct Case {
+        const char* name;
+        const char* stream; // null: no compound file
+        std::vector<BYTE> data;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "good.tsy", "PREVIEW", std::vector<BYTE>(bytes.begin(), bytes.end()), true },
+        { "crafted.tsy", "PREVIEW", crafted, false },
+        { "other.tsy", "VIEWING", std::vector<BYTE>(bytes.begin(), bytes.end()), false },
+        { "plain.tsy", nullptr, std::vector<BYTE>(bytes.begin(), bytes.end()), false },
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(c.name);
+        if (c.stream) {
+            CCompoundFileWriter writer;
+            ASSERT_TRUE(writer.Create(path.toLocal8Bit().constData()));
+            ASSERT_TRUE(writer.AddStream(c.stream, c.data));
+            ASSERT_TRUE(writer.Commit());
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(reinterpret_cast<const char*>(c.data.data()), qint64(c.data.size()));
+        }
+        const QByteArray before = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        CDibImage image(Save(Quadrants(4, 4), "old.bmp", "BMP"));
+        image.LoadPreview(CString(path.toLocal8Bit().constData()));
+        EXPECT_EQ(!image.IsEmpty(), c.loads) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(image.GetWidth(), 12) << c.name;
+            EXPECT_EQ(image.GetHeight(), 10) << c.name;
+        }
+        // The file is only read.
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before) << c.name;
+    }
     EXPECT_TRUE(messages.requests().empty());
 }
 

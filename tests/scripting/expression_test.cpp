@@ -73,6 +73,10 @@ const Case kCases[] = {
     { "Parentheses", "(2+3)*4", 0, kNumber, 20, "", 0 },
     { "UnmatchedClosingParenthesis", "1)", 0, kJoined, 0, "1.000 ", 0 },
     { "Function", "SQRT(16)+ABS(-2)", 0, kNumber, 6, "", 0 },
+    // A file number is an argument as any number is: the function is the
+    // one named, not one the number stands for.
+    { "FileNumberArgument", "SQRT(#16)", 0, kNumber, 4, "", 0 },
+    { "HugeFileNumberArgument", "ABS(#1E69)", 0, kNumber, 1e69, "", 0 },
     { "StringFunction", "LEFT$(\"ABCD\", 2)+RIGHT$(\"ABCD\", 1)", 0, kString, 0, "ABD", 0 },
     { "RepeatStopsAtTheLimit", "LEN(STRING$(\"AB\", 1E9))", 0, kNumber, 255, "", 0 },
     { "ThirteenLiteralsAreTooComplex",

@@ -26,10 +26,12 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "qt_environment.h"
+#include "shading/shade_service.h"
 #include "user_input.h"
 #include "view/krd_view.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QMdiArea>
 #include <QTemporaryDir>
@@ -60,12 +62,13 @@ protected:
         app->m_pMainWnd = frame;
         frame->GetWidget()->resize(1000, 760);
         frame->ShowWindow(SW_SHOW);
-        QApplication::processEvents();
+        // Bars that take their buttons as the loop first runs grow then.
+        LetTheLoopRun();
         // The drawing area keeps its size whichever bars the profile shows:
         // the main window takes what its bars need on top of it.
         const QSize area = frame->GetMdiArea()->size();
         frame->GetWidget()->resize(frame->GetWidget()->size() + kDrawingArea - area);
-        QApplication::processEvents();
+        LetTheLoopRun();
         ASSERT_EQ(frame->GetMdiArea()->size(), kDrawingArea);
         frame->SetStartupFinished(TRUE);
         QApplication::processEvents();
@@ -220,12 +223,24 @@ protected:
     // Nothing is invalidated for it.
     QImage Shown() const
     {
+        WaitForShadedRenders();
         CRect client;
         view->GetClientRect(&client);
         CPoint origin(0, 0);
         view->ClientToScreen(&origin);
         const QPoint at = widget->mapFromGlobal(QPoint(origin.x, origin.y));
         return ShownPicture(widget, QRect(at, QSize(client.Width(), client.Height())));
+    }
+
+    // Shaded objects are rendered off the user-interface thread and shown
+    // by the paint after their image came back: the loop runs until no
+    // render is on its way (a hung render gives up after a minute).
+    static void WaitForShadedRenders()
+    {
+        LetTheLoopRun();
+        QDeadlineTimer limit(60000);
+        while (RunningShadedRenders() > 0 && !limit.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     QTemporaryDir dir;

@@ -16,6 +16,7 @@
 #include "text/editing/txtbxctl.h"
 #include "text/text_art_sample.h"
 #include "ui/dialogs/text_art_dlg.h"
+#include "ui/dialogs/text_art_fill_popup.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
 #include "ui/framework/color_picker.h"
 
@@ -641,6 +642,41 @@ TEST_F(TextArtDialogWindow, FillColoursTheSample)
     const std::vector<CTextEntity*> texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->GetFillColor(0), chosen);
+}
+
+// The fill popup of a text sample carries the four fill commands under its
+// grid; the sample offers none of them yet (their colours and the
+// fill-effects sheet are not part of this build), so they show disabled,
+// and Esc closes the popup without colouring anything.
+TEST_F(TextArtDialogWindow, TheFillPopupCarriesTheTextFillCommands)
+{
+    WhenOpen([&](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Hello");
+        Press(dialog, CTextArtDlg::IDC_FILL);
+        auto* popup = dynamic_cast<CFillColorPopup*>(dialog.GetFillPopup());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetToolCommands(), (std::vector<WORD> { 10916, 10917, 10988, 10538 }));
+        CRect grid;
+        popup->GetGrid().GetWindowRect(&grid);
+        for (const WORD command : popup->GetToolCommands()) {
+            CButton* tool = popup->GetToolButton(command);
+            ASSERT_NE(tool, nullptr) << command;
+            EXPECT_TRUE(tool->IsWindowVisible()) << command;
+            EXPECT_FALSE(tool->IsWindowEnabled()) << command;
+            CRect place;
+            tool->GetWindowRect(&place);
+            EXPECT_GE(place.top, grid.bottom) << command;
+        }
+        const COLORREF fill = dialog.FindSampleTextEntity()->GetFillColor(0);
+        test_support::UserKey(popup->GetWidget(), Qt::Key_Escape);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(dialog.GetFillPopup(), nullptr);
+        EXPECT_EQ(dialog.FindSampleTextEntity()->GetFillColor(0), fill);
+        Press(dialog, IDCANCEL);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
 }
 
 // Each control's tip as the mouse resting on it asks for it: the string of

@@ -6,9 +6,12 @@
 // picture of a second drawing in a second window to which the same commands
 // were given without the mouse, and the step's undo record is checked.
 #include "../support/drawing_window.h"
+#include "commands/dispatch/command_ribbon.h"
 #include "geometry/type_codes.h"
+#include "platform/dialog_controls.h"
 
 #include <QDir>
+#include <QLineEdit>
 
 #include <ostream>
 #include <string>
@@ -24,6 +27,7 @@ constexpr WORD kCircle = 10030;
 constexpr WORD kPick = 10157;
 constexpr WORD kWindow = 10158;
 constexpr WORD kRotate = 10171;
+constexpr int kRotateAngleField = 3035;
 constexpr WORD kSelectionZoom = 10193;
 constexpr WORD kMirror = 10194;
 constexpr WORD kToFront = 10617;
@@ -94,6 +98,24 @@ protected:
     void Enter()
     {
         Key(Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Types `text` over a field of the command's ribbon and ends it with
+    // Enter, which gives the keys back to the drawing.
+    void TypeIntoRibbon(int control, const char* text)
+    {
+        auto* window = dynamic_cast<CWnd*>(doc->GetCommandRibbon());
+        ASSERT_TRUE(window && window->GetSafeHwnd()) << "no ribbon";
+        auto* item = dynamic_cast<CDialogControl*>(window->GetDlgItem(control));
+        ASSERT_TRUE(item) << "no ribbon control " << control;
+        QWidget* field = item->GetControlWidget();
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        if (!edit)
+            edit = field->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << "no edit field " << control;
+        test_support::UserKeyInto(edit, Qt::Key_A, Qt::ControlModifier);
+        test_support::UserTypeInto(edit, text);
+        test_support::UserKeyInto(edit, Qt::Key_Return);
         QApplication::processEvents();
     }
 
@@ -275,13 +297,16 @@ TEST_F(EditSession, DrawSelectAndTransformAsAPersonDoes)
     EXPECT_EQ(changed, (std::vector<int> { 1, 3 }));
     ExpectTheSamePicture("zoom");
 
-    // Rotate by 30 degrees (the menu's starter waits for the selection
-    // transforms: the command starts as that starter would start it).
-    app->SetRotateAngle(30.0);
-    app->StartCommand(*doc, kRotate, 8);
+    // Rotate by 30 degrees, typed into the ribbon that Modify > Rotate
+    // shows; the turn goes about the centre the start chose.
+    Command(kRotate);
+    QApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentCommand(), kRotate);
+    TypeIntoRibbon(kRotateAngleField, "30");
     Enter();
+    expected->SetRotationCenter(doc->GetRotationCenter());
     Expect(kRotate, {}, 0x2000);
+    EXPECT_DOUBLE_EQ(app->GetRotateAngle(), 30.0);
     ASSERT_EQ(StepCount(doc), steps + 2);
     for (const Record& r : LastStep(doc))
         EXPECT_EQ(r.command, kRotate);
@@ -292,7 +317,7 @@ TEST_F(EditSession, DrawSelectAndTransformAsAPersonDoes)
     app->SetMirrorType(0);
     app->SetMirrorCopy(1);
     const int next = doc->GetNextEntityID();
-    const QPoint mirrorAt(700, 200), mirrorTo(720, 260);
+    const QPoint mirrorAt(500, 100), mirrorTo(500, 500);
     Command(kMirror);
     ASSERT_EQ(doc->GetCurrentCommand(), kMirror);
     Click(mirrorAt);

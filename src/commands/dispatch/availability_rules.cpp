@@ -8,6 +8,7 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
+#include "entities/entity_types.h"
 #include "entities/grid_entity.h"
 #include "entities/group.h"
 #include "entities/text_entity.h"
@@ -94,6 +95,27 @@ BOOL OnUpdateWithSelection(CKrdDoc& document, UINT id, void* extra)
             on = FALSE;
     }
     Ui(extra).Enable(on);
+    return TRUE;
+}
+
+BOOL OnUpdateGroupObjects(CKrdDoc& document, UINT, void* extra)
+{
+    int standing = 0;
+    if (document.HasSelection()) {
+        const int* list = document.LockSelectionList();
+        for (int i = 1; i <= list[0] && standing < 2; ++i)
+            if (const CEntity* entity = document.GetEntity(list[i]); entity && !entity->IsErased())
+                ++standing;
+        document.UnlockSelectionList();
+    }
+    Ui(extra).Enable(standing >= 2);
+    return TRUE;
+}
+
+BOOL OnUpdateUngroup(CKrdDoc& document, UINT, void* extra)
+{
+    const CEntity* first = document.HasSelection() ? document.GetFirstSelectedEntity() : nullptr;
+    Ui(extra).Enable(first && first->GetTypeCode() == kGroupTypeCode);
     return TRUE;
 }
 
@@ -326,10 +348,17 @@ BOOL OnUpdateZoomRedo(CKrdDoc& document, UINT, void* extra)
     return TRUE;
 }
 
+BOOL OnUpdateAutoTile(CKrdDoc& document, UINT, void* extra)
+{
+    Ui(extra).SetCheck(document.IsAutoTiled() ? 1 : 0);
+    return TRUE;
+}
+
 BOOL OnUpdateRunProgram(CKrdDoc&, UINT, void* extra)
 {
     const CAppContext& app = GetAppContext();
-    Ui(extra).Enable(!app.IsMacroRecording() && !app.HasMacroRunWindow());
+    // Also while a recording is paused: its file is still open.
+    Ui(extra).Enable(!app.macroRecording.file && !app.HasMacroRunWindow());
     return TRUE;
 }
 

@@ -13,6 +13,11 @@ class CKrdDoc;
 BOOL OnUpdateWithSelection(CKrdDoc& document, UINT id, void* extra);
 // A selection, and at least two entities to reorder it among.
 BOOL OnUpdateSelectionAmongTwo(CKrdDoc& document, UINT id, void* extra);
+// Group Objects: at least two of the listed selected entities stand (are
+// not erased).
+BOOL OnUpdateGroupObjects(CKrdDoc& document, UINT id, void* extra);
+// Ungroup: the first selected entity is a group.
+BOOL OnUpdateUngroup(CKrdDoc& document, UINT id, void* extra);
 // Anything in the drawing.
 BOOL OnUpdateWithEntities(CKrdDoc& document, UINT id, void* extra);
 // Also the commands that might want a selected entity (Trim, Fillet, Hatch
@@ -47,6 +52,8 @@ BOOL OnUpdateUndoRedo(CKrdDoc& document, UINT id, void* extra);
 // Zoom Redo: its last Zoom Previous can be undone.
 BOOL OnUpdateZoomPrevious(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateZoomRedo(CKrdDoc& document, UINT id, void* extra);
+// Tessaly Tile: checked while the drawing's views are tiled automatically.
+BOOL OnUpdateAutoTile(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateRunProgram(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateStopProgram(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdatePaste(CKrdDoc& document, UINT id, void* extra);

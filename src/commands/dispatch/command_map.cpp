@@ -61,11 +61,11 @@ constexpr const char* kWaitsForTransforms = "selection move, duplicate and trans
 constexpr const char* kWaitsForOptionLists = "drop-down option lists and attribute popups";
 constexpr const char* kWaitsForGrouping = "selection, grouping and item services";
 constexpr const char* kWaitsForUndoLists = "the undo and redo history windows";
-constexpr const char* kWaitsForShading = "the shading renderer (shaded 3-D objects)";
+constexpr const char* kWaitsForShadowDialog
+    = "the object shadow dialog (its template is not among the resources)";
 constexpr const char* kWaitsForOptionPages = "the pages of the Options sheet (dialogs)";
 constexpr const char* kWaitsForTextureDialog = "the texture dialog (its handler does nothing)";
 constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
-constexpr const char* kWaitsForAerial = "the aerial view";
 constexpr const char* kWaitsForImageMaps = "HTML image maps and hyperlinks (pictures)";
 constexpr const char* kWaitsForTools = "tool, program and window command handlers";
 constexpr const char* kWaitsForScripting = "scripting and automation";
@@ -225,14 +225,18 @@ constexpr DocCommandRow Update(UINT id, const char* rule, const char* waitsFor)
 {
     return Update(id, id, rule, waitsFor);
 }
-// An update entry whose rule is built.
-constexpr DocCommandRow UpdateWith(UINT id, DocRowHandler handler, const char* rule)
+// An update entry whose rule is built, for one id or a range.
+constexpr DocCommandRow UpdateWith(UINT first, UINT last, DocRowHandler handler, const char* rule)
 {
-    DocCommandRow row = Row(Form::UpdateRule, id, id, 0);
+    DocCommandRow row = Row(Form::UpdateRule, first, last, 0);
     row.kind = Kind::Update;
     row.handler = handler;
     row.handlerName = rule;
     return row;
+}
+constexpr DocCommandRow UpdateWith(UINT id, DocRowHandler handler, const char* rule)
+{
+    return UpdateWith(id, id, handler, rule);
 }
 // A snap command that acts at the current point or at the next click.
 constexpr DocCommandRow SnapCommand(UINT id)
@@ -617,6 +621,10 @@ constexpr DocCommandRow kRows[] = {
     Handler(10124, &OnRunPlexscript, "OnRunProgram"), // Macro Execute...
     Handler(10125, &OnStopProgram, "OnStopProgram"), // Stop
     Handler(10187, &OnStopProgram, "OnStopProgram"), // Stop Plexscript
+    Handler(10362, &OnMacroRecord, "OnMacroRecord"), // Macro Record...
+    Handler(10366, &OnMacroRecordingState, "OnPauseRecording"), // Pause Recording
+    Handler(10365, &OnMacroRecordingState, "OnContinueRecording"), // Continue Recording
+    Handler(10363, &OnMacroRecordingState, "OnStopRecording"), // Stop Recording
     HandlerResult(
         11500, 11999, &OnRunProgramMenuItem, "OnRunProgramMenuItem"), // program menu items
     RefusedResult(
@@ -661,16 +669,17 @@ constexpr DocCommandRow kRows[] = {
     Handler(10990, &OnNudgeStep, "OnNudgeStep"), // Alt+Down
     Handler(10991, &OnNudgeStep, "OnNudgeStep"), // Alt+Left
     Handler(10992, &OnNudgeStep, "OnNudgeStep"), // Alt+Right
-    Refused(10994, "selection move or transform", kWaitsForTransforms), // Nudge
+    Handler(10994, &OnNudgeDialog, "OnNudgeDialog"), // Nudge
 
     // Drop-down option lists and attribute popups.
     Refused(10931, "OnMirrorListHidden", kWaitsForOptionLists), // Mirror
-    Refused(10941, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10942, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10943, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10968, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(11212, "OnMirrorList", kWaitsForOptionLists), // Mirror
-    Refused(10995, "OnSweepList", kWaitsForOptionLists), // Sweep
+    Handler(10941, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10942, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10943, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10968, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(11212, &RunDialogCommand, "OnMirrorList"), // Mirror
+    Handler(10995, &RunDialogCommand, "OnSweepList"), // Sweep
+    Handler(10867, &RunDialogCommand, "OnDirection"), // Direction
     Handler(10406, &OnAttributePopup, "OnLineStyle"), // Line Style
     Handler(10189, &OnAttributePopup, "OnLineWidth"), // Line Width
     Refused(10532, "OnArrowEnd", kWaitsForOptionLists), // Add Arrow End
@@ -702,6 +711,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10157, kOrdinary),
     StartRun(10158, kOrdinary),
     Handler(10159, &RunDialogCommand, "OnTypedCommand"),
+    Handler(11092, &RunDialogCommand, "OnMoreLine"), // More Line ...
     Start(10161, kOrdinary), // Dimension Progressive
     Start(10162, kOrdinary), // Dimension Radius Progressive
     Start(10172, kOrdinary), // Dimension Arc
@@ -769,8 +779,8 @@ constexpr DocCommandRow kRows[] = {
     StartPreview(10628, kOnAcceptance),
     Start(10629, kOrdinary), // Round off line
     Start(10630, kOrdinary), // Round off corners
-    Refused(10702, "own handler", kWaitsForGrouping), // Group Objects
-    Refused(10703, "own handler", kWaitsForGrouping), // Ungroup
+    SelectionRun(10702), // Group Objects
+    SelectionRun(10703), // Ungroup
     Refused(10709, "own handler", kWaitsForGrouping), // Set Indivisible
     Handler(10714, &OnTilt, "OnTilt"), // Tilt up
     Handler(10715, &OnTilt, "OnTilt"), // Tilt left
@@ -783,9 +793,9 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10724, kOrdinary), // Depth 3
     StartRun(10725, kOrdinary), // Depth 5
     Handler(10726, &DoNothing, "no action"),
-    Refused(10756, "OnWireframe", kWaitsForShading), // Wireframe
-    Refused(10758, "OnLighting", kWaitsForShading), // Lighting
-    Refused(10759, "OnObjectShadow", kWaitsForShading), // Shadow
+    Handler(10756, &OnWireframe, "OnWireframe"), // Wireframe
+    Handler(10758, &OnLighting, "OnLighting"), // Lighting
+    Refused(10759, "OnObjectShadow", kWaitsForShadowDialog), // Shadow
     Handler(10791, &RunOnSelectedText, "text selection starter"), // Decrease size
     Handler(10792, &RunOnSelectedText, "text selection starter"), // Increase size
     SelectionRun(10795),
@@ -812,7 +822,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10899, kNested), // Redo stack
     Refused(10904, "OnResetPicture", kWaitsForPictureAdjust), // Reset picture
     Refused(10920, "own handler", kWaitsForTools), // Wizard...
-    Refused(10929, "own handler", kWaitsForAerial), // Aerial View
+    Handler(10929, &OnShowAerialView, "OnShowAerialView"), // Aerial View
     WorkWaits(Handler(10954, &DoNothing, "no action"), kWaitsForTextureDialog), // Texture
     Handler(10955, &OnToggleSmartMouse, "OnToggleSmartMouse"), // Smartmouse
     Refused(10966, "own handler", kWaitsForImageMaps), // HTML image map
@@ -823,7 +833,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(11150, "own handler", kWaitsForPictureAdjust), // Crop Picture
     Refused(11184, "own handler", kWaitsForPictureAdjust), // Select Color
     StartRunPage(15434, kNested, 64438), // Material & Texture
-    RefusedResult(34001, 34009, "own handler", kWaitsForShading), // light positions
+    HandlerResult(34001, 34009, &OnLightPosition, "OnLightPosition"), // light positions
     Handler(57602, &OnClose, "OnClose"), // Close
 
     // Handled elsewhere: the document store's own file and symbol commands, and commands of later
@@ -835,7 +845,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10357, &Call<&CKrdDoc::OnLoadSymbol>, "OnLoadSymbol"), // Load Symbol
     Handler(10439, &OnRunExecutable, "OnRunExecutable"), // Run Executable...
     Refused(10964, "OnPreviewHtmlImageMap", kWaitsForImageMaps), // Preview HTML image map
-    Refused(10422, "OnFileSendMail", kWaitsForMail), // Send Document
+    Handler(10422, &OnSendDocument, "OnFileSendMail"), // Send Document
 
     // The move handler also lists Selection Move 10342; the starter above always answers it first.
     Handler(10342, &OnSelectionMoveStart, "OnSelectionMoveStart"), // Selection Move
@@ -981,6 +991,10 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10124, &OnUpdateRunProgram, "no program running"),
     UpdateWith(10125, &OnUpdateStopProgram, "a program running"),
     UpdateWith(10187, &OnUpdateStopProgram, "a program running"),
+    UpdateWith(10362, &OnUpdateMacroRecording, "no recording"),
+    UpdateWith(10366, &OnUpdateMacroRecording, "a recording not paused"),
+    UpdateWith(10365, &OnUpdateMacroRecording, "a paused recording"),
+    UpdateWith(10363, &OnUpdateMacroRecording, "a recording"),
     UpdateWith(57637, &OnUpdatePaste, "clipboard formats"),
     UpdateWith(57639, &OnUpdatePaste, "clipboard formats"),
     UpdateWith(10071, &OnUpdateSnapMode, "snap mode"),
@@ -1032,8 +1046,8 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10309, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10333, &OnUpdateDisplayGrid, "grid shown"),
     UpdateWith(10346, &OnUpdateZoomRedo, "a Zoom Redo step"),
-    Update(10353, "own rule", kWaitsForFurtherRules),
-    Update(10422, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10353, &OnUpdateAutoTile, "tiled automatically"),
+    UpdateWith(10422, &OnUpdateSendDocument, "a mail tool"),
     UpdateWith(10430, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10431, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10432, &OnUpdateAngleLock, "angle lock"),
@@ -1044,16 +1058,16 @@ constexpr DocCommandRow kRows[] = {
     Update(10511, "own rule", kWaitsForFurtherRules),
     Update(10512, "own rule", kWaitsForFurtherRules),
     Update(10521, "own rule", kWaitsForFurtherRules),
-    Update(10702, "own rule", kWaitsForFurtherRules),
-    Update(10703, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10702, &OnUpdateGroupObjects, "two or more selected"),
+    UpdateWith(10703, &OnUpdateUngroup, "a group selected first"),
     Update(10709, "own rule", kWaitsForFurtherRules),
     UpdateWith(10714, &OnUpdateTilt, "3-D object selected"),
     UpdateWith(10715, &OnUpdateTilt, "3-D object selected"),
     UpdateWith(10716, &OnUpdateDepthMenu, "outline or cookie cut selected"),
     UpdateWith(10718, &OnUpdateTilt, "3-D object selected"),
     UpdateWith(10719, &OnUpdateTilt, "3-D object selected"),
-    Update(10756, "own rule", kWaitsForFurtherRules),
-    Update(10758, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10756, &OnUpdateWireframe, "3-D object selected, checked as wireframe"),
+    UpdateWith(10758, &OnUpdateLighting, "3-D object or group selected"),
     Update(10759, "own rule", kWaitsForFurtherRules),
     Update(10878, "own rule", kWaitsForFurtherRules),
     Update(10879, "own rule", kWaitsForFurtherRules),
@@ -1067,7 +1081,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10999, &OnUpdateAlwaysEnabled, "always"),
     Update(11150, "own rule", kWaitsForFurtherRules),
     Update(11184, "own rule", kWaitsForFurtherRules),
-    Update(34001, 34009, "own rule", kWaitsForFurtherRules),
+    UpdateWith(34001, 34009, &OnUpdateLightPosition, "checked for the object's light"),
     Update(10439, "own rule", kWaitsForScripting),
 };
 

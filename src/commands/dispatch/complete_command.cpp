@@ -8,6 +8,7 @@
 #include "commands/dispatch/text_art_start.h"
 #include "commands/exec/exec_clipboard.h"
 #include "commands/exec/exec_rows_transform.h"
+#include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
@@ -375,10 +376,10 @@ bool Prepare(const CompletionRow& row, CompletionCall& call)
     return true;
 }
 
-// FIXME: the edit executor writes the keystroke-macro record
-// (CKrdCmdExec::WriteMacroRecord); there is none yet.
-void RecordMacroCommand(WORD, int)
+// The carried-out command's block in the keystroke-macro recording.
+void RecordMacroCommand(CKrdDoc& doc, WORD id, int keyFlags)
 {
+    CKrdCmdExec(&doc).WriteMacroRecord(GetAppContext().macroRecording.file, id, keyFlags);
 }
 
 } // namespace
@@ -394,7 +395,7 @@ int CompleteWithCreator(CKrdDoc& doc, WORD id, const CompletionCreator& create)
     int count = doc.GetCommandPoints(points);
     const int result = create(points, count);
     if (app.IsMacroRecording())
-        RecordMacroCommand(id, 0);
+        RecordMacroCommand(doc, id, 0);
 
     if (result == 1) {
         doc.JournalNewEntities(id, doc.GetCommandStartMark());

@@ -119,7 +119,7 @@ void SelectNewEntities(CKrdDoc& doc, int startId)
 
 // Not done here yet, for want of the objects: the popup window (the document
 // keeps none), the typed text of Text Art and the view's text typing, the
-// temporary snaps, the aerial view and the OLE change notification.
+// temporary snaps and the OLE change notification.
 void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
 {
     CAppContext& app = GetAppContext();
@@ -281,6 +281,9 @@ void CKrdDoc::ExecuteCommand(WORD id, WORD flags, int keyState, WORD* handOver)
         }
         view->SetDragStartedFlag(0);
     }
+    // The aerial window shows the whole drawing as the command left it, and
+    // where the drawing window now is.
+    frame.RefreshAerialView(*this);
 
     if (next != 0) {
         app.SetNextCommand(0);

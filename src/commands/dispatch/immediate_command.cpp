@@ -8,6 +8,7 @@
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_mirror.h"
+#include "commands/exec/krd_cmd_exec.h"
 #include "commands/exec/exec_pulse_film.h"
 #include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_fills.h"
@@ -18,6 +19,7 @@
 #include "commands/exec/exec_rows_transform.h"
 #include "commands/exec/exec_rows_undo.h"
 #include "commands/exec/extrude_depth.h"
+#include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "context/view_port.h"
@@ -29,7 +31,12 @@
 #include "exchange/import/kd_import.h"
 #include "document/krd_merge.h"
 #include "document/program_points.h"
+#include "document/krd_weed.h"
+#include "document/zoxt_kerning.h"
 #include "entities/entity.h"
+#include "items/draw_item_entity.h"
+#include "items/enh_meta_item.h"
+#include "entities/group.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -359,6 +366,52 @@ int TogglePointSelectMode(ImmediateCall& call)
     return 1;
 }
 
+// Explode: the first selected entity's metafile becomes drawing entities in
+// the active view; 0 when that entity places no metafile.
+int ExplodeClipArt(ImmediateCall& call)
+{
+    auto* placed = dynamic_cast<CDrawItemEntity*>(call.doc.GetFirstSelectedEntity());
+    auto* metafile = placed ? dynamic_cast<CEnhMetaItem*>(placed->GetItem()) : nullptr;
+    if (!metafile)
+        return 0;
+    const int result = metafile->Explode(placed, call.doc.GetActiveView());
+    call.doc.UpdateAllViews(nullptr);
+    return result;
+}
+
+// Group Objects: the selection becomes one user group, selected.
+int GroupObjects(ImmediateCall& call)
+{
+    call.doc.OnSelectionChanged(2, nullptr);
+    CGroup* group = call.doc.GroupSelection();
+    if (!group)
+        return 0;
+    group->SetMark(1);
+    call.doc.RebuildSelection();
+    group->InvalidateInViews(nullptr, 1);
+    call.doc.OnSelectionChanged(0x81, nullptr);
+    return 1;
+}
+
+// Ungroup: the first selected group's members stand alone again.
+int Ungroup(ImmediateCall& call)
+{
+    call.doc.OnSelectionChanged(2, nullptr);
+    const int result = call.doc.UngroupSelection();
+    call.doc.OnSelectionChanged(0x81, nullptr);
+    return result;
+}
+
+// Combine Lines: the selected path and the one whose end meets it in the
+// box become one line.
+int CombineLines(ImmediateCall& call)
+{
+    if (!call.doc.HasSelection())
+        return 0;
+    CEntity* candidate = call.doc.FindJoinCandidate(call.points.data(), call.count);
+    return call.doc.JoinTwoPaths(candidate, call.points.data(), call.count);
+}
+
 int TogglePolarCoordinates(ImmediateCall&)
 {
     GetFrameContext().TogglePolarCoordinates();
@@ -453,7 +506,16 @@ const ImmediateRow kImmediateRows[] = {
         nullptr },
     // Text.
     { 10623, 10623, RunExecToolsRow, nullptr }, // Text Alignment
-    { 10459, 10463, nullptr, kCmdExec }, // text art alignment and scaling
+    { 10459, 10461,
+        [](ImmediateCall& c) {
+            return CKrdCmdExec(&c.doc).AlignTextArt(c.id, c.points.data(), c.count);
+        },
+        nullptr }, // Text to Left, Right, Center
+    { 10462, 10463,
+        [](ImmediateCall& c) {
+            return CKrdCmdExec(&c.doc).ScaleTextArt(c.id, c.points, c.count, 0);
+        },
+        nullptr }, // Zoom text, Scale text
     { 10472, 10472, RunExecUndoRow, nullptr }, // Text Contour
     { 10113, 10113, SaveTextOnLines, nullptr }, // Text Arc
     { 10456, 10457, SaveTextOnLines, nullptr }, // Text Line-1, -2
@@ -464,6 +526,13 @@ const ImmediateRow kImmediateRows[] = {
     { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect
     // Fills, effects, groups.
     { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
+    { 10302, 10302, CombineLines, nullptr }, // Combine Lines
+    { 11087, 11087, [](ImmediateCall& c) { return c.doc.PickUpFormatting(); },
+        nullptr }, // Pick Up Formatting
+    { 11088, 11088, [](ImmediateCall& c) { return c.doc.ApplyFormatting(); },
+        nullptr }, // Apply Formatting
+    { 10702, 10702, GroupObjects, nullptr }, // Group Objects
+    { 10703, 10703, Ungroup, nullptr }, // Ungroup
     { 10188, 10188, RunExecLinesRow, nullptr }, // Group Explode
     { 10190, 10190, RunExecLinesRow, nullptr }, // Group Define
     { 10437, 10438, RunExecLinesRow, nullptr }, // Explode Selected Objects, Vector Convert
@@ -502,13 +571,19 @@ const ImmediateRow kImmediateRows[] = {
     { 10319, 10319, RunExecFillRow, nullptr },
     { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
-    { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
+    { 10458, 10458,
+        [](ImmediateCall& c) { return CZoxtKerning(&c.doc).Kern(c.points.data(), c.count); },
+        nullptr }, // Character Spacing
     { 10473, 10473, RunWeld, nullptr }, // Weld Two
     { 10671, 10671, RunWeld, nullptr }, // Weld Group
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
     { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
     { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
-    { 10476, 10476, nullptr, "CKrdWeed" },
+    { 10476, 10476,
+        [](ImmediateCall& c) {
+            return CKrdWeed(&c.doc).Run(1, c.doc.GetWeedDistance() * c.doc.GetDrawingUnit());
+        },
+        nullptr }, // the weed border, left in the drawing
     { 10475, 10475, OptimizeCutterPath, nullptr },
     { 10320, 10320, [](ImmediateCall& c) { return CKrdMat(&c.doc).Run(); },
         nullptr }, // Material List
@@ -530,11 +605,14 @@ const ImmediateRow kImmediateRows[] = {
     { 10384, 10384, RunViewCommand, nullptr }, // Fit to All Windows
     { 10214, 10214, RunViewCommand, nullptr }, // repaint every drawing
     { 10477, 10478, nullptr, kZoom }, // Fit to Paper, Center Drawing
-    { 10353, 10353, nullptr, kZoom }, // Tessaly Tile
-    { 10048, 10049, nullptr, kZoom }, // Tessaly Tile Settings..., tiled views arranged
-    { 10335, 10336, nullptr, kZoom }, // View Open..., View Save...
+    { 10353, 10353, RunViewCommand, nullptr }, // Tessaly Tile
+    { 10049, 10049, RunViewCommand, nullptr }, // tiled views arranged again
+    { 10027, 10027, RunViewCommand, nullptr }, // a drawing's windows to the front
+    { 10048, 10048, nullptr, "CDefaultViewsDlg" }, // Tessaly Tile Settings...
+    { 10335, 10336, RunViewCommand, nullptr }, // View Open..., View Save...
     { 10533, 10536, nullptr, kZoom }, // Left, Right, Top, Bottom Page
     { 10378, 10378, TogglePolarCoordinates, nullptr }, // Enable/Disable Polar Coordinate
+    { 11218, 11218, ExplodeClipArt, nullptr }, // Explode
     // Pages, tools and dialogs.
     { 10474, 10474, nullptr, "CPageLayoutDlg" }, // Change page layout settings
     { 10197, 10197, nullptr, "the keyboard page of the Options sheet" }, // Shortcut Keys...
@@ -542,11 +620,14 @@ const ImmediateRow kImmediateRows[] = {
     { 10218, 10218, nullptr, "the menu page of the Options sheet" }, // Customize Menu...
     { 10310, 10310, nullptr, "the tool bar page of the Options sheet" }, // Customize Toolbars...
     { 10898, 10899, nullptr, "the undo history window" }, // Undo Stack, Redo stack
-    { 10152, 10152, nullptr, "the size and position sheet" }, // Size && Position
+    { 10152, 10152,
+        [](ImmediateCall& c) { return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse(); },
+        nullptr }, // Size && Position
     { 64409, 64409, nullptr, "CShapeFillEffectsPropSheet" }, // Fill Effects
     { 64438, 64438, nullptr, "CShapeFillEffectsPropSheet" }, // Entity Fill Effects
     { 57639, 57639, nullptr, "the view's paste special" }, // Paste Special
-    { 10762, 10769, nullptr, "CKrdDoc::AlignSelection" }, // align and distribute
+    { 10762, 10769, [](ImmediateCall& c) { return c.doc.AlignSelection(c.id); },
+        nullptr }, // align and distribute
     // Depth extrusion and the selection's point mode.
     { 10721, 10725, ExtrudeToDepth, nullptr }, // Depth 0 to Depth 5
     { 10002, 10002, TogglePointSelectMode, nullptr }, // Point Select Mode
@@ -580,10 +661,10 @@ bool IsKeyDown(int key)
     return (GetKeyState(key) & 0x8000) != 0;
 }
 
-// FIXME: the edit executor writes the keystroke-macro record
-// (CKrdCmdExec::WriteMacroRecord); there is none yet.
-void RecordMacroCommand(WORD, int)
+// The carried-out command's block in the keystroke-macro recording.
+void RecordMacroCommand(CKrdDoc& doc, WORD id, int keyFlags)
 {
+    CKrdCmdExec(&doc).WriteMacroRecord(GetAppContext().macroRecording.file, id, keyFlags);
 }
 
 } // namespace
@@ -625,7 +706,7 @@ int CKrdDoc::RunImmediateCommand(WORD id, int keyState)
     }
 
     if (app.IsMacroRecording())
-        RecordMacroCommand(folded, keyState);
+        RecordMacroCommand(*this, folded, keyState);
     if (result != 0)
         JournalNewEntities(folded, m_startMark);
     else if (!m_commandSucceeded)

@@ -1,8 +1,10 @@
 #include "commands/dispatch/program_commands.h"
 
+#include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "platform/cmd_target.h"
 #include "platform/cstring_qt.h"
 #include "platform/file_dialog.h"
 #include "platform/profile.h"
@@ -24,6 +26,9 @@ constexpr WORD kRunPlexscript = 10123;
 constexpr WORD kMacroExecute = 10124;
 constexpr WORD kStopProgram = 10125;
 constexpr WORD kRunExecutable = 10439;
+constexpr WORD kMacroRecord = 10362;
+constexpr WORD kPauseRecording = 10366;
+constexpr WORD kContinueRecording = 10365;
 constexpr WORD kLoadSymbol = 10357;
 constexpr WORD kPrint = 10017;
 constexpr WORD kFileParameter = 41037;
@@ -32,8 +37,6 @@ constexpr UINT kFileErrorId = 64012;
 constexpr int kFromTypedLine = 0x20;
 // Where a user-file command came from: a menu item bound to a file.
 constexpr int kFromFileMenuItem = 99;
-// Paths the record and the profile keep.
-constexpr int kPathLimit = 260;
 
 int Start(CKrdDoc& document, WORD id)
 {
@@ -76,7 +79,7 @@ void RunPlexscriptFile(CKrdDoc& document, WORD command = kRunPlexscript)
 BOOL OnRunProgramChoice(CKrdDoc& document, UINT, void*)
 {
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
-        "Tessaly executable Files (exe)|*.exe|Tessaly Macro Files (mac)|*.mac|"
+        "Tessaly executable Files (exe)|*.exe|Tessaly Macro Files (mac, k2m)|*.mac;*.k2m|"
         "Tessaly Plexscript Files (pxx, pxs)|*.pxx;*.pxs|All Files (*.*)|*.*||",
         AfxGetMainWnd());
     dialog.m_ofn.lpstrTitle = "Run Executable/Macro/Plexscript";
@@ -95,7 +98,7 @@ BOOL OnRunProgramChoice(CKrdDoc& document, UINT, void*)
     WORD command = 0;
     if (ending == "exe")
         command = kRunExecutable;
-    else if (ending == "mac")
+    else if (ending == "mac" || ending.CompareNoCase("k2m") == 0)
         command = kMacroExecute;
     else if (ending == "pxx" || ending == "pxs")
         command = kRunPlexscript;
@@ -117,7 +120,8 @@ BOOL OnRepeatProgram(CKrdDoc& document, UINT, void*)
     int code = 0;
     const bool program = last == kRunPlexscript || last == kMacroExecute || last == kRunExecutable;
     if (program && !document.GetRepeatPath().IsEmpty()) {
-        const CString path = document.GetRepeatPath().Left(kPathLimit);
+        // The path as it was given, however long.
+        const CString path = document.GetRepeatPath();
         GetAppContext().AddCommandParameter(kFileParameter, path.GetString());
         document.SetRepeatPath(CString());
         // Posted as a typed line is: its start takes the file value.
@@ -288,5 +292,70 @@ BOOL OnPrint(CKrdDoc& document, UINT, void*)
     // Print (10003) as the next command, which the ending posts.
     app.RunPrintCommand(document);
     document.ExecuteCommand(kPrint, kImmediate);
+    return TRUE;
+}
+
+BOOL OnMacroRecord(CKrdDoc& document, UINT, void*)
+{
+    CAppContext& app = GetAppContext();
+    if (app.macroRecording.file)
+        return TRUE;
+    if (std::FILE* file = CKrdCmdExec(&document).OpenMacroRecordFile())
+        app.StartMacroRecording(file);
+    return TRUE;
+}
+
+BOOL OnMacroRecordingState(CKrdDoc&, UINT id, void*)
+{
+    CAppContext& app = GetAppContext();
+    if (!app.macroRecording.file)
+        return TRUE;
+    switch (id) {
+    case kPauseRecording:
+        app.macroRecording.paused = 1;
+        break;
+    case kContinueRecording:
+        app.macroRecording.paused = 0;
+        break;
+    default:
+        app.StopMacroRecording();
+        break;
+    }
+    return TRUE;
+}
+
+BOOL OnUpdateMacroRecording(CKrdDoc&, UINT id, void* extra)
+{
+    const CAppContext::MacroRecording& state = GetAppContext().macroRecording;
+    const bool open = state.file != nullptr;
+    bool enable = false;
+    switch (id) {
+    case kMacroRecord:
+        enable = !open && !GetAppContext().HasMacroRunWindow();
+        break;
+    case kPauseRecording:
+        enable = open && !state.paused;
+        break;
+    case kContinueRecording:
+        enable = open && state.paused;
+        break;
+    default:
+        enable = open;
+        break;
+    }
+    static_cast<CCmdUI*>(extra)->Enable(enable);
+    return TRUE;
+}
+
+BOOL OnSendDocument(CKrdDoc& document, UINT, void*)
+{
+    GetAppContext().SendDrawingsByMail({ &document });
+    return TRUE;
+}
+
+BOOL OnUpdateSendDocument(CKrdDoc& document, UINT, void* extra)
+{
+    static_cast<CCmdUI*>(extra)->Enable(
+        document.GetNextEntityID() != 0 && GetAppContext().CanSendMail());
     return TRUE;
 }

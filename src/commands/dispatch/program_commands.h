@@ -23,6 +23,16 @@ BOOL OnStopProgram(CKrdDoc& document, UINT id, void* extra);
 // 25000, 25500, 26500: the file ZTKEY.INI binds to the key, button or menu
 // item that arrived.
 BOOL OnFileCommand(CKrdDoc& document, UINT id, void* extra);
+// Keystroke-macro recording: 10362 Macro Record... asks for the file and
+// starts; 10366 pauses, 10365 continues and 10363 stops (the file closes).
+// Each is available only where it can act.
+BOOL OnMacroRecord(CKrdDoc& document, UINT id, void* extra);
+BOOL OnMacroRecordingState(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateMacroRecording(CKrdDoc& document, UINT id, void* extra);
+// 10422 Send Document: the drawing as the attachment of a new message of
+// the desktop's mail tool; available when there is one.
+BOOL OnSendDocument(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateSendDocument(CKrdDoc& document, UINT id, void* extra);
 // 10017.
 BOOL OnPrint(CKrdDoc& document, UINT id, void* extra);
 

@@ -23,6 +23,7 @@ constexpr WORD kFreehandRotate = 10185;
 constexpr WORD kSlant = 10299;
 constexpr WORD kNudgeUp = 10989;
 constexpr WORD kNudgeRight = 10992;
+constexpr WORD kNudge = 10994;
 // The immediate phase of CKrdDoc::ExecuteCommand.
 constexpr WORD kImmediate = 0x2000;
 constexpr int kRedrawInViews = 1;
@@ -106,6 +107,7 @@ BOOL OnRotateStart(CKrdDoc& document, UINT, void*)
     if (!entity)
         return TRUE;
     entity->CenterReferencePoint();
+    document.SetRotationCenter(entity->GetReferencePoint());
     const double degrees = entity->GetAngle() * 180.0 / std::numbers::pi;
     GetAppContext().SetRotateAngle(degrees);
     GetAppContext().SetCommandRibbonAngle(
@@ -139,16 +141,31 @@ BOOL OnNudgeStep(CKrdDoc& document, UINT id, void*)
         return TRUE;
     if (!GetAppContext().StartCommand(document, WORD(id), kOrdinary))
         return TRUE;
-    // Up, down, left, right in device units (y grows downwards).
+    // Up, down, left, right (y grows downwards on the screen, upwards in
+    // the drawing).
     static constexpr int kSteps[4][2] = { { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 } };
     const int* step = kSteps[id - kNudgeUp];
-    if (CViewPort* view = document.GetActiveView()) {
+    if (document.GetNudgeByDistance()) {
+        const double distance = document.GetNudgeDistance() * document.GetDrawingUnit();
+        const CPoint3D to(step[0] * distance, -step[1] * distance, 0.0);
+        CKrdCmdExec(&document).MoveSelection(CPoint3D(), to);
+        document.OnSelectionChanged(0, nullptr);
+    } else if (CViewPort* view = document.GetActiveView()) {
         const CPoint3D from = view->DeviceToWorldPoint(CPoint3D(0.0, 0.0, 0.0));
         const CPoint3D to = view->DeviceToWorldPoint(CPoint3D(step[0], step[1], 0.0));
         CKrdCmdExec(&document).MoveSelection(from, to);
         document.OnSelectionChanged(0, nullptr);
     }
     document.ExecuteCommand(WORD(id), kImmediate);
+    return TRUE;
+}
+
+BOOL OnNudgeDialog(CKrdDoc& document, UINT, void*)
+{
+    if (!GetAppContext().StartCommand(document, kNudge, kOrdinary))
+        return TRUE;
+    GetAppContext().RunDialogCommand(document, kNudge);
+    document.ExecuteCommand(kNudge, kImmediate);
     return TRUE;
 }
 

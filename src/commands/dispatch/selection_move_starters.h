@@ -33,9 +33,12 @@ BOOL OnFreehandRotateStart(CKrdDoc& document, UINT id, void* extra);
 // 10299 Slant: the slant markers replace the selection handles; the
 // handle pressed next names the slant.
 BOOL OnSlantStart(CKrdDoc& document, UINT id, void* extra);
-// 10989 to 10992: the selection moves one device unit up, down, left or
-// right.
+// 10989 to 10992: the selection moves up, down, left or right by the
+// document's nudge distance when it nudges by distance, else by one device
+// unit of the active view.
 BOOL OnNudgeStep(CKrdDoc& document, UINT id, void* extra);
+// 10994 Nudge: the Nudge dialog (the windows show it), then the command ends.
+BOOL OnNudgeDialog(CKrdDoc& document, UINT id, void* extra);
 
 // The drop of 10167 to 10170, 10341 and 10342. Without a collected point the
 // view's current point is the only one. Ctrl (held, or in `keyState`) or

@@ -126,6 +126,12 @@ BOOL OnUpdateDisplayGrid(CKrdDoc& document, UINT, void* extra)
     return TRUE;
 }
 
+BOOL OnShowAerialView(CKrdDoc& document, UINT, void*)
+{
+    GetFrameContext().ShowAerialView(document);
+    return TRUE;
+}
+
 BOOL OnToggleSmartMouse(CKrdDoc& document, UINT, void*)
 {
     const BOOL wasOn = document.GetSmartMouse();

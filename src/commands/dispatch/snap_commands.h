@@ -38,6 +38,8 @@ BOOL OnUpdateDisplayGrid(CKrdDoc& document, UINT id, void* extra);
 // list again and shows or hides the frame's Smartmouse bar; checked while the
 // bar shows.
 BOOL OnToggleSmartMouse(CKrdDoc& document, UINT id, void* extra);
+// Aerial View: the drawing's aerial window brought forward or made.
+BOOL OnShowAerialView(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateSmartMouse(CKrdDoc& document, UINT id, void* extra);
 // Paper Boundary: flips the main frame's switch that hides the paper
 // boundary and repaints every view of the drawing; checked while the

@@ -1,6 +1,6 @@
-// The document's commands on the selected 3-D object: the four tilts and the
-// Depth pop-up, with their enable rules. Wireframe, Lighting, Shadow and the
-// light positions wait for the shading renderer (docs/commands.md).
+// The document's commands on the selected 3-D object: the four tilts, the
+// Depth pop-up, Wireframe, Lighting and the light positions, with their
+// enable rules. Shadow waits for its dialog (docs/commands.md).
 #pragma once
 
 #include "platform/types.h"
@@ -19,3 +19,23 @@ BOOL OnUpdateTilt(CKrdDoc& document, UINT id, void* extra);
 BOOL OnDepthMenu(CKrdDoc& document, UINT id, void* extra);
 // Enabled while the first selected entity is an outline or a cookie cut.
 BOOL OnUpdateDepthMenu(CKrdDoc& document, UINT id, void* extra);
+
+// Wireframe (10756): the first 3-D object of the selection list switches
+// between shaded and wireframe; a group met first ends the scan unchanged.
+BOOL OnWireframe(CKrdDoc& document, UINT id, void* extra);
+// Enabled, checked while wireframe, when the first selected entity is a
+// 3-D object; otherwise greyed with the indeterminate check.
+BOOL OnUpdateWireframe(CKrdDoc& document, UINT id, void* extra);
+// Lighting (10758): the nine light positions as a pop-up at the cursor.
+BOOL OnLighting(CKrdDoc& document, UINT id, void* extra);
+// Enabled with a selection whose first entity is a 3-D object or a group.
+BOOL OnUpdateLighting(CKrdDoc& document, UINT id, void* extra);
+// Light positions (34001 to 34009): the light index of the id becomes the
+// first selected shaded object's, which is rendered again.
+BOOL OnLightPosition(CKrdDoc& document, UINT id, void* extra);
+// Checked for the first selected shaded object's light index; enabled.
+BOOL OnUpdateLightPosition(CKrdDoc& document, UINT id, void* extra);
+// The light index of a light-position command (4 for any other id), and
+// the command of a light index.
+int LightIndexOfCommand(UINT id);
+UINT LightCommandOfIndex(int index);

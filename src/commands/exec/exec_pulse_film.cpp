@@ -4,6 +4,7 @@
 
 #include "commands/completion/krd_cmd_save.h"
 #include "commands/exec/exec_matrices.h"
+#include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
@@ -81,13 +82,21 @@ int RunPulseFilm(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int count
     CEntity* source = sourceId > 0 ? doc.GetEntity(sourceId) : nullptr;
     if (!source || !IsOutlineEntity(*source))
         return 0;
-    // A cookie cut is turned by its outer outline, which cannot be traced
-    // into an entity of its own yet.
-    if (source->IsCookieCut())
-        return 0;
     std::vector<CPoint3D> profile;
     int n = 0;
-    GetFlatOutline(*source, profile, &n, doc.GetActiveView());
+    if (source->IsCookieCut()) {
+        // A cookie cut is turned by its outline as it shows, traced into a
+        // polyline of its own for the turn and dropped again.
+        CKrdCmdExec exec(&doc);
+        const int outline = exec.BuildOutlineEntity(source);
+        CEntity* traced = outline > 0 ? doc.GetEntity(outline) : nullptr;
+        if (!traced)
+            return 0;
+        GetFlatOutline(*traced, profile, &n, doc.GetActiveView());
+        traced->Delete();
+    } else {
+        GetFlatOutline(*source, profile, &n, doc.GetActiveView());
+    }
     n = std::clamp(n, 0, int(profile.size()));
     if (n < 1)
         return 0;

@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/types.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ public:
 
     // Each part of the executor adds its methods in a block of its own below,
     // named by the file that defines them.
+
+    // Keystroke-macro recording (macro_record.cpp). WriteMacroRecord writes
+    // the block of a carried-out command (`keyFlags`: 4 Shift, 8 Ctrl) to
+    // the recording's file; OpenMacroRecordFile asks for the file to record
+    // into and opens it (null when cancelled or when it cannot be opened,
+    // which is said). MacroRecordId is the id a command is recorded under,
+    // 0 for the commands that are never recorded.
+    void WriteMacroRecord(std::FILE* file, WORD command, int keyFlags);
+    std::FILE* OpenMacroRecordFile();
+    static WORD MacroRecordId(WORD id);
 
     // Undo and redo, measuring, section cutoff and contour offset
     // (krd_cmd_exec_undo.cpp, krd_cmd_exec_measure.cpp,
@@ -208,6 +219,21 @@ public:
     // running on in the direction that path ends in (a curve path's last
     // drawn segment). 0 when either pick finds no Text Art.
     int AlignText(const CPoint3D* points, int count);
+    // Text to Left, Right, Center (10459-10461): every Text Art object whose
+    // control lines lie inside the box of points 1 and 2 moves along x so
+    // that its left edge, right edge or middle stands at the x of the last
+    // point (of point 1 with two points). 0 for fewer than two points.
+    int AlignTextArt(WORD id, const CPoint3D* points, int count);
+    // Zoom text and Scale text (10462, 10463): the Text Art inside the box
+    // of points 1 and 2 scaled about point 3 so that the corner of the
+    // text's box farthest from its origin (P1) goes to point 4; Zoom text
+    // keeps the proportions. With three points the factors of the last run
+    // are used. Mode 1 is the preview: at the third point it keeps the
+    // text's box in the command's first two picks; with four it writes
+    // after the cursor point the new box (two corners) and the line from
+    // point 3 to point 4, and answers 1. Mode 0 answers 1 when a text
+    // changed. Changed text ends unselected.
+    int ScaleTextArt(WORD id, std::vector<CPoint3D>& points, int count, int mode);
     // Units (10137, exec_tools.cpp): the true length of the distance between
     // the first two points, typed with the command or asked in the Units
     // dialog, sets the drawing unit. 0, with nothing changed, for two points
@@ -232,6 +258,13 @@ public:
     // a point, a listed closed cutter or a shape under the stamp.
     int CookieCut(WORD command, const CPoint3D* points, int count);
     static int CanBeCookieCut(CEntity* entity);
+    // The outline of a cookie-cut group as one new closed polyline (type 1,
+    // the current attributes): its material less every cutter that overlaps
+    // it, a cutter wholly inside kept as a hole the outline reaches along a
+    // bridge; the largest piece when the cutters part the material. Its id,
+    // or 0 for anything but a cookie-cut group or when nothing is left. The
+    // group is not changed.
+    int BuildOutlineEntity(CEntity* group);
     int MakeCutterCopy(CEntity& cutter, const CPoint3D& offset);
     int CutOpenShape(CEntity& shape, const std::vector<CPoint3D>& cutter);
     CGroup* MakeCookieGroup(CEntity& shape, int cutterCopy);

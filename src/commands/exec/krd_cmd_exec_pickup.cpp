@@ -8,6 +8,7 @@
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
+#include "entities/shade_entity.h"
 #include "geometry/type_codes.h"
 #include "platform/clipboard.h"
 #include "platform/dc.h"
@@ -275,6 +276,9 @@ int CKrdCmdExec::CopyImageToClipboard(const CPoint3D* points, int count)
         dc.SetViewportOrg(-int(left), -int(top));
         const double clip[4] = { double(int(left)), double(int(top)), double(int(left) + width),
             double(int(top) + height) };
+        // Shaded objects come in rendered: no later paint completes this
+        // picture.
+        ShadeRenderNow renderNow;
         m_document->DrawEntities(&dc, view, clip, 0, FALSE, 0);
     }
     const QByteArray picture

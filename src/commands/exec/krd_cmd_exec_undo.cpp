@@ -5,6 +5,7 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "entities/group.h"
 
 #include <algorithm>
 #include <deque>
@@ -12,6 +13,17 @@
 namespace {
 
 enum : BYTE { kErased = 1, kCreated = 2, kChanged = 3 };
+
+// The member `from` of the group `owner` (0 the root) is listed as `to`
+// in its place.
+void SwapMemberId(CKrdDoc& doc, int owner, int from, int to)
+{
+    CEntity* entity = owner > 0 ? doc.GetEntity(owner) : doc.GetRootGroup();
+    auto* group = dynamic_cast<CGroup*>(entity);
+    if (!group || !group->InsertChildIDBefore(from, to))
+        return;
+    group->RemoveChildID(from);
+}
 
 // The hidden saved copy and the visible version change places: the visible
 // one hides, the copy shows, and the two exchange their ids so that the id
@@ -31,9 +43,17 @@ void ExchangeVersions(CKrdDoc& doc, CEntity& hidden, CEntity& visible)
     const int visibleOwner = visible.GetOwnerID();
     visible.SetID(hiddenId);
     hidden.SetID(visibleId);
-    // Each id stays in its own group's list.
-    hidden.SetOwnerID(visibleOwner);
-    visible.SetOwnerID(hiddenOwner);
+    if (hiddenOwner == visibleOwner) {
+        // Each id stays in its own group's list.
+        hidden.SetOwnerID(visibleOwner);
+        visible.SetOwnerID(hiddenOwner);
+    } else {
+        // The step moved the entity into another group (Group, Ungroup):
+        // each version stays in its own group, under the other's id, so
+        // that the one on show is back in the group it was in.
+        SwapMemberId(doc, hiddenOwner, hiddenId, visibleId);
+        SwapMemberId(doc, visibleOwner, visibleId, hiddenId);
+    }
     doc.RemapExchangedEntities(&hidden, &visible);
 
     CPoint3D shown[2];

@@ -28,11 +28,6 @@ constexpr UINT kDrawingAsString = 64073;
 constexpr UINT kDxfDefaultExtString = 546;
 constexpr UINT kDxfFilterString = 64056;
 constexpr UINT kDxfSaveTitleString = 64070;
-constexpr UINT kNoRoomString = 620;
-constexpr UINT kNoPermissionString = 621;
-constexpr UINT kReadOnlyString = 622;
-constexpr UINT kNotAFileString = 623;
-constexpr UINT kNotSavedString = 624;
 
 // Decodes one UTF-8 character at `i`; a broken byte counts as itself.
 UINT NextCodePoint(const char* text, std::size_t length, std::size_t& i)
@@ -50,45 +45,6 @@ UINT NextCodePoint(const char* text, std::size_t length, std::size_t& i)
         code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += count;
     return code;
-}
-
-// Why an export could not write `path`, from the errno of the write, as
-// the save of a drawing says it.
-CString ExportFailureText(int osError, const std::string& path)
-{
-    UINT id = kNotSavedString;
-    const char* fallback = "%s could not be saved.\nA file already there is kept as it was.";
-    switch (osError) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        id = kNoRoomString;
-        fallback = "%s could not be saved: there is no room left on the disk.\n"
-                   "A file already there is kept as it was.";
-        break;
-    case EACCES:
-    case EPERM:
-        id = kNoPermissionString;
-        fallback = "%s could not be saved: you have no permission to write in its folder.\n"
-                   "A file already there is kept as it was.";
-        break;
-    case EROFS:
-        id = kReadOnlyString;
-        fallback = "%s could not be saved: the file system it is on is read-only.\n"
-                   "A file already there is kept as it was.";
-        break;
-    case EISDIR:
-    case EINVAL:
-        id = kNotAFileString;
-        fallback = "%s could not be saved: it is a folder, a device or a pipe, not a file.";
-        break;
-    default:
-        break;
-    }
-    std::string text = LoadStringOr(id, fallback).str();
-    if (const std::size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, path);
-    return CString(text);
 }
 
 } // namespace
@@ -423,7 +379,7 @@ int CKdExport::WriteWholeFile(const char* path, const std::function<bool()>& bod
     // A cancelled export, or one whose failure was said already, adds
     // nothing; any other failure says which file and why.
     if (m_document && !m_failureSaid && !m_progress->m_cancelled)
-        GetAppContext().SetCommandErrorText(ExportFailureText(osError, m_path));
+        GetAppContext().SetCommandErrorText(SaveFailureText(osError, m_path.c_str()));
     return 0;
 }
 

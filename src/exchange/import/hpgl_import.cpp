@@ -153,6 +153,8 @@ int CKdImport::RunHpgl(std::string_view bytes)
                 skipped, kinds, "drawing command is of a kind", "drawing commands are of kinds"));
         return 0;
     }
+    if (!AllowEntities(double(shapes.size())))
+        return 0;
     if (skipped > 0)
         m_report = SkippedReport(skipped, kinds, "drawing command", "drawing commands");
     const int total = int(std::min<std::size_t>(shapes.size(), 1000000000));

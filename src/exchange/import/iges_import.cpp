@@ -99,8 +99,12 @@ int CKdImport::RunIges(std::string_view bytes)
     }
     if (reader.EntitiesToMake() > kMaxIgesEntities) {
         m_refused = true;
+        m_report = m_source + " was not imported: it would make more than "
+            + std::to_string(kMaxIgesEntities) + " entities.";
         return 0;
     }
+    if (!AllowEntities(double(reader.EntitiesToMake())))
+        return 0;
     const int first = m_document->GetNextEntityID();
     const bool made = reader.Make(m_drawingUnit);
     long skipped = 0;

@@ -297,7 +297,7 @@ int CKdImport::Run(std::string_view bytes)
         m_refused = true;
         return 0;
     }
-    if (!AllowEntities(work))
+    if (!AllowEntities(work, "entities and insertions"))
         return 0;
     const int first = m_document->GetNextEntityID();
     Matrix identity;
@@ -388,7 +388,7 @@ long CKdImport::MostEntitiesWithoutAsking()
     return long(GetProfileInt(kImportSection, kMostEntitiesKey, int(kDefaultMostEntities)));
 }
 
-bool CKdImport::AllowEntities(double count)
+bool CKdImport::AllowEntities(double count, const char* what)
 {
     const long limit = MostEntitiesWithoutAsking();
     if (count <= double(limit))
@@ -399,16 +399,15 @@ bool CKdImport::AllowEntities(double count)
     // asked: the file is refused.
     if (!CanShowProgress() || (GetFrameContext().GetLastCommandCode() & 0x80) != 0) {
         m_refused = true;
-        m_report = m_source + " was not imported: it would make about " + many
-            + " entities and insertions, more than the " + most
-            + " an import makes without asking.";
+        m_report = m_source + " was not imported: it would make about " + many + " " + what
+            + ", more than the " + most + " an import makes without asking.";
         return false;
     }
     m_pump.reset();
     if (m_progress && m_progress->GetSafeHwnd())
         m_progress->ShowWindow(SW_HIDE);
-    const std::string question = m_source + " would make about " + many
-        + " entities and insertions, more than the " + most
+    const std::string question = m_source + " would make about " + many + " " + what
+        + ", more than the " + most
         + " an import makes without asking; this can take long and much memory.\n\n"
           "Import all of them?";
     CFrameContext& frame = GetFrameContext();

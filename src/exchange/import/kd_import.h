@@ -208,7 +208,7 @@ private:
     // Whether `count` entities may be made: at most the profile's limit, or
     // the user said Yes to the question; refused without a window, and a
     // No marks the import cancelled (the drawing stays as it was).
-    bool AllowEntities(double count);
+    bool AllowEntities(double count, const char* what = "entities");
     static long MostEntitiesWithoutAsking();
     bool MakeShapes(const DxfModel& model, const std::vector<DxfShape>& shapes, const Matrix& cell,
         int depth, BYTE insertLayer, COLORREF insertColor, double xScale, double yScale);

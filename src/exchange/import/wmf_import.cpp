@@ -92,6 +92,8 @@ int CKdImport::RunWmf(std::string_view metafile)
     const double patternScale
         = GetAppContext().GetPatternScale() > 0.0 ? GetAppContext().GetPatternScale() : 1.0;
     std::vector<WmfShape>& shapes = reader.Shapes();
+    if (!AllowEntities(double(shapes.size())))
+        return 0;
     const int total = int(std::min<std::size_t>(shapes.size(), 1000000000));
     int done = 0;
     for (WmfShape& shape : shapes) {

@@ -4,6 +4,7 @@
 #include "exchange/exchange_text.h"
 #include "exchange/export/kd_export.h"
 #include "geometry/type_codes.h"
+#include "raster/metafile_records.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,12 @@
 namespace {
 
 constexpr std::size_t kPlaceableHeaderBytes = 22;
-constexpr std::size_t kMetafileHeaderBytes = 18;
 // Polylines and polygons are thinned to at most this many points, and
 // poly-polygons are filled only below it.
 constexpr int kMostShapePoints = 200;
 constexpr COLORREF kPaletteFlag = 0x02000000;
 
 enum : WORD {
-    kEof = 0x0000,
     kSetTextAlign = 0x012E,
     kSetTextColor = 0x0209,
     kSetWindowOrg = 0x020B,
@@ -99,11 +98,7 @@ bool WmfReader::SplitPlaceable(std::string_view file, std::string_view* metafile
 
 const char* WmfReader::BrushPatternName(int style, int hatch)
 {
-    static constexpr const char* kHatches[] = { "WIN_HORIZONTAL", "WIN_VERTICAL", "WIN_FWDIAGONAL",
-        "WIN_BKDIAGONAL", "WIN_CROSS", "WIN_DIAGCROSS" };
-    if (style != 2 || hatch < 0 || hatch > 5)
-        return "WIN_SOLID";
-    return kHatches[hatch];
+    return metafile::HatchName(UINT(style), hatch);
 }
 
 void WmfReader::MapPoint(double x, double y, double* outX, double* outY) const
@@ -234,34 +229,13 @@ bool WmfReader::Read()
     m_points = 0;
     m_bad = false;
     FontKeeper keeper;
-    if (m_bytes.size() < kMetafileHeaderBytes)
+    // A record whose size does not fit the metafile refuses it whole.
+    const metafile::WalkResult walked
+        = metafile::WalkWmfRecords(m_bytes, [this](WORD function, std::string_view params) {
+              return Record(function, params) && !m_bad;
+          });
+    if (walked != metafile::WalkResult::kDone)
         return false;
-    const std::size_t headerBytes = std::size_t(Word(m_bytes, 2)) * 2;
-    std::size_t totalBytes = std::size_t(Dword(m_bytes, 6)) * 2;
-    // Some writers (libUEMF among them) count the placeable header in the
-    // size: exactly that much more is the metafile as it stands.
-    if (totalBytes == m_bytes.size() + kPlaceableHeaderBytes)
-        totalBytes = m_bytes.size();
-    // Sized past its end, or a header that does not fit the size.
-    if (totalBytes > m_bytes.size() || headerBytes < kMetafileHeaderBytes
-        || headerBytes > totalBytes)
-        return false;
-    std::size_t at = headerBytes;
-    while (at < totalBytes) {
-        // A record's size word, its function and its parameters all lie
-        // inside the metafile.
-        if (totalBytes - at < 6)
-            return false;
-        const std::size_t size = std::size_t(Dword(m_bytes, at)) * 2;
-        if (size < 6 || size > totalBytes - at)
-            return false;
-        const WORD function = Word(m_bytes, at + 4);
-        if (function == kEof)
-            break;
-        if (!Record(function, m_bytes.substr(at + 6, size - 6)) || m_bad)
-            return false;
-        at += size;
-    }
     // A run still open at the end is kept.
     EndLineRun();
     return !m_bad;

@@ -272,6 +272,8 @@ int CKdImport::RunXyz(std::string_view bytes)
         ReportNothing("it holds no coordinates.");
         return 0;
     }
+    if (!AllowEntities(double(shapes.size())))
+        return 0;
 
     int done = 0;
     const int total = int(std::min<std::size_t>(shapes.size(), 1000000000));

@@ -760,7 +760,8 @@ void CScriptRunDlg::CloseParenthesis(int mode, int depth, bool& failed)
             open = i;
             break;
         }
-        if (kind == 1 || kind == 8)
+        // A file number (#n) holds its value as a number does.
+        if (kind == 1 || kind == 8 || kind == 14)
             ++numeric;
         else if (kind == 2 || kind == 9)
             ++strings;

@@ -26,6 +26,7 @@
 #include "text/editing/combos.h"
 #include "text/text_art_sample.h"
 #include "ui/dialogs/control_tips.h"
+#include "ui/dialogs/text_art_fill_popup.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
 #include "ui/dialogs/text_option_dlg.h"
 #include "ui/framework/color_picker.h"
@@ -631,11 +632,20 @@ void CTextArtDlg::OpenFillPopup()
     COLORREF initial = GetAppContext().GetCurrentColor();
     if (CTextEntity* text = FindSampleTextEntity())
         initial = text->GetFillColor(0);
-    auto* popup = new CColorPopup(initial, FALSE, this, 0);
+    auto* popup = new CFillColorPopup(initial, this);
     if (!popup->Popup(rect.left, rect.bottom, kColorPopupTemplate))
         return;
     m_fillPopup = popup->m_hWnd;
     button->Invalidate();
+}
+
+void CTextArtDlg::RunSampleCommand(WORD command, bool deselect)
+{
+    SetSampleFlags(kSelected);
+    m_sampleDoc->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr);
+    if (deselect)
+        SetSampleFlags(kDeselectAll);
+    ShowSample();
 }
 
 CColorPopup* CTextArtDlg::GetFillPopup() const

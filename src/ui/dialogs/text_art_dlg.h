@@ -89,6 +89,9 @@ public:
     bool ShowsDisabled(int id) const;
     // The fill colour popup Fill (7196) has open, null when none is.
     CColorPopup* GetFillPopup() const;
+    // Runs the sample document's command on the whole sample (selected for
+    // it, and deselected afterwards when `deselect`).
+    void RunSampleCommand(WORD command, bool deselect);
 
     CString m_text;
     CString m_faceName;

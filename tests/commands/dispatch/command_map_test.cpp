@@ -174,12 +174,12 @@ TEST_F(CommandMapTest, EntriesByKindAsTheDocumentMapHasThem)
             break;
         }
     }
-    EXPECT_EQ(commands, 530); // Text Art (10110) is the view's, Hyperlink (10999) the application's
+    EXPECT_EQ(commands, 534); // Text Art (10110) is the view's, Hyperlink (10999) the application's
     EXPECT_EQ(ranges, 1);
     EXPECT_EQ(withResult, 6);
-    // 218, and the snap rule of Midpoint (15438), which the rule of 15425 to
+    // 222, and the snap rule of Midpoint (15438), which the rule of 15425 to
     // 15446 covers.
-    EXPECT_EQ(updates, 219);
+    EXPECT_EQ(updates, 223);
     EXPECT_EQ(combos, 1);
 }
 
@@ -267,16 +267,16 @@ TEST_F(CommandMapTest, ProgramMenuItemsRunTheirProgramOrPassOnQuietly)
 
 // A command whose handler still waits shows greyed, whatever its own rule
 // says; a built one, and a waiting row a built one shadows, do not. The
-// light positions (with result) wait with their rule: greyed too.
+// light positions (with result) are built and always offered.
 TEST_F(CommandMapTest, WaitingCommandsShowGreyed)
 {
     struct Item {
         UINT id;
         bool enabled;
     };
-    for (const Item item : { Item { 10208, false }, Item { 10941, false }, Item { 10929, false },
-             Item { 34001, false }, Item { 34005, false }, Item { 34009, false },
-             Item { 10151, true }, Item { 10153, true }, Item { 11600, true } }) {
+    for (const Item item : { Item { 10208, false }, Item { 10941, false }, Item { 10920, false },
+             Item { 34001, true }, Item { 34005, true }, Item { 34009, true }, Item { 10151, true },
+             Item { 10153, true }, Item { 11600, true } }) {
         CTestCmdUI state(item.id);
         state.m_bEnabled = !item.enabled;
         state.DoUpdate(&doc, TRUE);

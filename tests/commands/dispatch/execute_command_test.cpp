@@ -272,9 +272,10 @@ TEST(CommandClassesTest, TheListsHaveTheirSizes)
     EXPECT_EQ(changing, 174);
     // 55, and Section Cutoff, Section Delete, the two Extend commands, the
     // three hatch commands, Trim Double Lines, the four corner commands, Weld
-    // Two, Weld Group, Erase Last and Merge's placement, which are listed so
-    // that their changes can be undone; the twelve text commands.
-    EXPECT_EQ(creating, 83);
+    // Two, Weld Group, Erase Last, Merge's placement and Character Spacing,
+    // which are listed so that their changes can be undone; the twelve text
+    // commands.
+    EXPECT_EQ(creating, 84);
     EXPECT_EQ(shapes, 28);
 }
 

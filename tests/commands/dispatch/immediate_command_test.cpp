@@ -29,8 +29,8 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
     const struct {
         WORD id;
         const char* target;
-    } cases[] = { { 10952, "CKrdCmdExec" }, { 10477, "CKrdZoom" }, { 10458, "CZoxtKerning" },
-        { 10476, "CKrdWeed" } };
+    } cases[] = { { 10952, "CKrdCmdExec" }, { 10477, "CKrdZoom" }, { 10474, "CPageLayoutDlg" },
+        { 10898, "the undo history window" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         app.failures.clear();

@@ -270,7 +270,7 @@ TEST_P(WeldTwoWithAnEllipse, GivesOneOutlineOfWhatLiesOutside)
     ASSERT_EQ(welded.size(), 1u);
     auto* group = dynamic_cast<CGroup*>(welded.front());
     ASSERT_TRUE(group);
-    EXPECT_EQ(group->GetReserved(), 1) << "a welded group";
+    EXPECT_EQ(group->GetUserGroup(), 1) << "a welded group";
     EXPECT_TRUE(doc->GetEntity(one)->IsErased());
     EXPECT_TRUE(doc->GetEntity(two)->IsErased());
     int elliptic = 0;

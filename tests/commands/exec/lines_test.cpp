@@ -4,6 +4,7 @@
 // Geometry is checked against values recorded from Shapely 1.8 and numpy.
 #include "exec_test_support.h"
 
+#include "commands/exec/krd_cmd_exec.h"
 #include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "entities/grid_entity.h"
@@ -878,6 +879,82 @@ TEST_F(CookieTest, AStampCutsACircleIntoAGroupAndALineIntoPieces)
     EXPECT_EQ(MemberFills(group), (std::vector<BYTE> { 98, 99 }));
     Command(kUndo);
     EXPECT_EQ(TopLevel(), (std::vector<int> { circle, line, cutter }));
+}
+
+// Twice the area a closed polyline encloses, by the shoelace formula: what
+// a ring and a hole joined by a bridge enclose is the ring's area less the
+// hole's.
+double ShoelaceArea(const std::vector<CPoint3D>& ring)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+        sum += ring[i].x * ring[i + 1].y - ring[i + 1].x * ring[i].y;
+    return std::fabs(sum) / 2.0;
+}
+
+// The outline of a cookie-cut group as one polyline: a 40 x 20 material
+// with one stamp over its right edge (5 x 10 of it inside) and one wholly
+// inside (a 10 x 10 hole) encloses 800 - 50 - 100; the group is unchanged.
+TEST_F(CookieTest, TheOutlineOfACookieCutLeavesOutWhatTheStampsCut)
+{
+    Add(kLineType,
+        { { 100, 100, 0 }, { 140, 100, 0 }, { 140, 120, 0 }, { 100, 120, 0 }, { 100, 100, 0 } });
+    cutter = Cutter();
+    Command(kCookie, { StampAt(135, 105) });
+    int group = 0;
+    for (const int id : TopLevel())
+        if (doc.GetEntity(id)->IsCookieCut())
+            group = id;
+    ASSERT_NE(group, 0);
+    Select({ cutter });
+    doc.RecalcViewHandles();
+    Command(kCookie, { StampAt(110, 105) });
+    ASSERT_EQ(MemberFills(group), (std::vector<BYTE> { 98, 99, 99 }));
+    const std::vector<BYTE> fills = MemberFills(group);
+
+    CKrdCmdExec exec(&doc);
+    const int outline = exec.BuildOutlineEntity(doc.GetEntity(group));
+    ASSERT_GT(outline, 0);
+    const std::vector<CPoint3D> ring = Points(outline);
+    ASSERT_GE(ring.size(), 4u);
+    EXPECT_EQ(ring.front().x, ring.back().x);
+    EXPECT_EQ(ring.front().y, ring.back().y);
+    EXPECT_NEAR(ShoelaceArea(ring), 800.0 - 50.0 - 100.0, 1e-6);
+    EXPECT_EQ(MemberFills(group), fills);
+    EXPECT_FALSE(doc.GetEntity(group)->IsErased());
+    // Nothing else is a cookie cut.
+    EXPECT_EQ(exec.BuildOutlineEntity(doc.GetEntity(cutter)), 0);
+}
+
+// Pulse turns a cookie-cut group by its outline as it shows: the grid's
+// profile is the material less the stamp, and the group goes.
+TEST_F(CookieTest, PulseTurnsACookieCutByItsOutline)
+{
+    Add(kLineType,
+        { { 100, 100, 0 }, { 140, 100, 0 }, { 140, 120, 0 }, { 100, 120, 0 }, { 100, 100, 0 } });
+    cutter = Cutter();
+    Command(kCookie, { StampAt(135, 105) });
+    int group = 0;
+    for (const int id : TopLevel())
+        if (doc.GetEntity(id)->IsCookieCut())
+            group = id;
+    ASSERT_NE(group, 0);
+    Select({ group });
+    const int first = doc.GetNextEntityID();
+    Command(10996, { { 90, 110, 0 } });
+    C3DGridEntity* grid = nullptr;
+    for (const int id : TopLevel())
+        if (id >= first)
+            grid = grid ? grid : dynamic_cast<C3DGridEntity*>(doc.GetEntity(id));
+    ASSERT_TRUE(grid);
+    CEntity* profile = grid->GetProfile(1);
+    ASSERT_TRUE(profile);
+    std::vector<CPoint3D> ring(std::size_t(profile->GetPointCount()));
+    profile->GetPoints(ring.data(), int(ring.size()), 0);
+    // The notched outline: the rectangle's four corners and the notch's
+    // four, closed.
+    EXPECT_EQ(ring.size(), 9u);
+    EXPECT_TRUE(doc.GetEntity(group)->IsErased());
 }
 
 // With Keep Cookie a stamp on a filled circle leaves the stamp's copy in

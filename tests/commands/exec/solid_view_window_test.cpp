@@ -2,8 +2,8 @@
 // from its menu item and selected, the tilts turn it and the screen shows it
 // turned; the Depth items make a selected outline a solid of that depth, and
 // give a selected solid beside it the same depth; with nothing selected the
-// items show greyed and the tilts do nothing. Wireframe, Lighting and Shadow
-// wait for the shading renderer and show greyed.
+// items show greyed and the tilts do nothing. Shadow waits for its dialog and
+// shows greyed.
 #include "../../support/drawing_window.h"
 
 #include "entities/grid_entity.h"
@@ -188,8 +188,8 @@ TEST_F(SolidViewWindowTest, TenTiltUpsTurnTheSolidOneRadian)
 }
 
 // With the Box selected the Depth items, which extrude outlines, show
-// greyed; so do Wireframe, Lighting and Shadow, which wait for the shading
-// renderer. With nothing selected every item of 3-D View shows greyed, and a
+// greyed, and so does Shadow, which waits for its dialog; Wireframe and
+// Lighting are offered. With nothing selected every item of 3-D View shows greyed, and a
 // tilt given anyway leaves the drawing and the screen as they were.
 TEST_F(SolidViewWindowTest, WhatShowsGreyedWithASolidAndWithNothingSelected)
 {
@@ -200,8 +200,10 @@ TEST_F(SolidViewWindowTest, WhatShowsGreyedWithASolidAndWithNothingSelected)
         EXPECT_FALSE(Greyed(id)) << id;
     for (WORD id = kDepth0; id <= kDepth5; ++id)
         EXPECT_TRUE(Greyed(id)) << id;
-    for (const WORD id : { kDepthMenu, kWireframe, kLighting, kShadow })
+    for (const WORD id : { kDepthMenu, kShadow })
         EXPECT_TRUE(Greyed(id)) << id;
+    for (const WORD id : { kWireframe, kLighting })
+        EXPECT_FALSE(Greyed(id)) << id;
 
     Command(kEsc);
     Click(QPoint(800, 600)); // on the empty paper: nothing selected

@@ -1,7 +1,7 @@
 // The 3-D solids in a real drawing window, drawn as a person draws them:
 // the command from the menu, a press, a drag and a release. The solid is
-// made at the press and sized by the band; its wireframe is what the window
-// shows; Esc during the drag, Undo and Redo, and a saved and reopened
+// made at the press and sized by the band; its shaded picture is what the
+// window shows; Esc during the drag, Undo and Redo, and a saved and reopened
 // drawing.
 #include "../../support/drawing_window.h"
 
@@ -112,8 +112,8 @@ TEST_P(SolidWindowTest, DrawnByPressDragAndRelease)
     ASSERT_NE(solid, nullptr);
     EXPECT_EQ(solid->GetSolidKind(), c.kind);
     EXPECT_EQ(solid->GetFillKind(), 1);
-    // The band's last outline is gone: what shows is the wireframe as a
-    // full repaint draws it.
+    // The band's last outline is gone: what shows is the solid as a full
+    // repaint draws it.
     const QImage shown = Shown();
     const QImage wireframe = Regenerated();
     EXPECT_EQ(Differences(shown, wireframe), 0);

@@ -288,8 +288,7 @@ void PrintTo(const AngleCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// Rotate (10171) has no starter that shows this ribbon yet: it is made here
-// as the starter will make it.
+// Rotate (10171) as its start makes it, without a window around it.
 std::unique_ptr<CRotateRibbon> MadeRotateRibbon(CKrdDoc& doc)
 {
     auto made = std::make_unique<CRotateRibbon>(10171, nullptr);

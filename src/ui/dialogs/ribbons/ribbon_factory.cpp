@@ -3,8 +3,9 @@
 std::unique_ptr<CCommandRibbon> CreateCommandRibbon(WORD command, CWnd* parent)
 {
     using Maker = std::unique_ptr<CCommandRibbon> (*)(WORD, CWnd*);
-    for (Maker make : { &MakeDrawingRibbon, &MakeSolidRibbon, &MakeEditRibbon,
-             &MakeCookieCutterRibbon, &MakeSmallRibbon, &MakeTextRibbon, &MakeDimensionRibbon })
+    for (Maker make :
+        { &MakeDrawingRibbon, &MakeSolidRibbon, &MakeEditRibbon, &MakeCookieCutterRibbon,
+            &MakeSmallRibbon, &MakeTextRibbon, &MakeDimensionRibbon, &MakeFillRibbon })
         if (auto ribbon = make(command, parent))
             return ribbon;
     return nullptr;

@@ -25,3 +25,5 @@ std::unique_ptr<CCommandRibbon> MakeSmallRibbon(WORD command, CWnd* parent);
 std::unique_ptr<CCommandRibbon> MakeTextRibbon(WORD command, CWnd* parent);
 // The dimension ribbons (dialogs/dimension/dim_ribbons.cpp).
 std::unique_ptr<CCommandRibbon> MakeDimensionRibbon(WORD command, CWnd* parent);
+// The fill, 3-D effect and extrusion ribbons (ribbons/fill_ribbons.h).
+std::unique_ptr<CCommandRibbon> MakeFillRibbon(WORD command, CWnd* parent);

@@ -533,7 +533,7 @@ std::unique_ptr<CCommandRibbon> MakeSmallRibbon(WORD command, CWnd* parent)
         return std::make_unique<CTextBlockRibbon>(command, parent);
     case kAutoSign:
         return std::make_unique<CTextSignRibbon>(command, parent);
-    // Rotate (10171) keeps its edit ribbon until its starter shows this one.
+    case 10171:
     case 10507:
     case 10508:
     case 10509:

@@ -1,0 +1,427 @@
+// The gradient renderers' drawing context: a CPU rasteriser of triangles
+// at pixel centres with an orthographic projection and a viewport.
+#include "raster/gl_context.h"
+
+#include "platform/dc.h"
+#include "platform/gdi_objects.h"
+#include "raster/gradient_presets.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+CGLContext* g_current = nullptr;
+
+BYTE ToByte(double value)
+{
+    const double scaled = value * 255.0 + 0.5;
+    if (!(scaled > 0.0))
+        return 0;
+    return scaled >= 255.0 ? 255 : BYTE(scaled);
+}
+
+// The value a triangle's vertices give, as a plane: v0 + bx (x - x0) +
+// by (y - y0).
+struct Plane {
+    double v0 = 0.0, bx = 0.0, by = 0.0;
+};
+
+Plane PlaneOf(const GLVertex& a, const GLVertex& b, const GLVertex& c, double denom, float va,
+    float vb, float vc)
+{
+    const double dx1 = b.x - a.x, dy1 = b.y - a.y;
+    const double dx2 = c.x - a.x, dy2 = c.y - a.y;
+    const double dv1 = double(vb) - va, dv2 = double(vc) - va;
+    return { va, (dv1 * dy2 - dv2 * dy1) / denom, (dx1 * dv2 - dx2 * dv1) / denom };
+}
+
+} // namespace
+
+// Rows of the drawing surface, counted from the bottom as the viewport is.
+struct CGLContext::Target {
+    BYTE* bottom = nullptr; // first byte of the bottom row
+    qsizetype up = 0; // bytes from a row to the one above it
+    int width = 0;
+    int height = 0;
+    bool bgr24 = false; // else 32-bit 0xAARRGGBB words
+
+    bool IsValid() const { return bottom != nullptr && width > 0 && height > 0; }
+    BYTE* Row(int j) const { return bottom + up * j; }
+    // Pixels first to last of a row in one colour.
+    void Fill(BYTE* row, int first, int last, BYTE r, BYTE g, BYTE b) const
+    {
+        if (first > last)
+            return;
+        if (!bgr24) {
+            auto* p = reinterpret_cast<std::uint32_t*>(row);
+            std::fill(p + first, p + last + 1,
+                0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b);
+            return;
+        }
+        for (int i = first; i <= last; ++i)
+            Put(row, i, r, g, b);
+    }
+    void Put(BYTE* row, int i, BYTE r, BYTE g, BYTE b) const
+    {
+        if (bgr24) {
+            BYTE* p = row + 3 * i;
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+        } else {
+            reinterpret_cast<std::uint32_t*>(row)[i]
+                = 0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+        }
+    }
+};
+
+CGLContext::~CGLContext()
+{
+    DestroyContext();
+}
+
+CGLContext* CGLContext::Current()
+{
+    return g_current;
+}
+
+BOOL CGLContext::CreateForWindow(int width, int height)
+{
+    if (m_live)
+        return FALSE;
+    m_picture
+        = std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    if (m_picture->isNull()) {
+        m_picture.reset();
+        return FALSE;
+    }
+    m_picture->fill(Qt::black);
+    m_memory = FALSE;
+    m_live = true;
+    return TRUE;
+}
+
+BOOL CGLContext::CreateForMemoryDC(CDC* memoryDC)
+{
+    if (m_live || !memoryDC)
+        return FALSE;
+    CBitmap* bitmap = memoryDC->GetCurrentBitmap();
+    const QImage* image = bitmap ? bitmap->GetImage() : nullptr;
+    if (!image || image->isNull())
+        return FALSE;
+    const bool dib = bitmap->GetDibBits(nullptr) != nullptr;
+    const QImage::Format format = image->format();
+    if (!(dib && format == QImage::Format_BGR888) && format != QImage::Format_RGB32
+        && format != QImage::Format_ARGB32)
+        return FALSE;
+    m_dc = memoryDC;
+    m_memory = TRUE;
+    m_live = true;
+    return TRUE;
+}
+
+CGLContext::Target CGLContext::TargetOf() const
+{
+    Target target;
+    if (!m_live)
+        return target;
+    if (m_picture) {
+        target.width = m_picture->width();
+        target.height = m_picture->height();
+        target.up = -m_picture->bytesPerLine();
+        target.bottom = m_picture->bits() + m_picture->bytesPerLine() * (target.height - 1);
+        return target;
+    }
+    CBitmap* bitmap = m_dc ? m_dc->GetCurrentBitmap() : nullptr;
+    QImage* image = bitmap ? bitmap->GetImage() : nullptr;
+    if (!image || image->isNull())
+        return target;
+    target.width = image->width();
+    target.height = image->height();
+    target.bgr24 = image->format() == QImage::Format_BGR888;
+    const qsizetype stride = image->bytesPerLine();
+    bool bottomUp = false;
+    // A DIB section is written in its own buffer, which its image only
+    // looks at.
+    BYTE* bits = bitmap->GetDibBits(&bottomUp);
+    if (!bits)
+        bits = image->bits();
+    if (bottomUp) {
+        target.bottom = bits;
+        target.up = stride;
+    } else {
+        target.bottom = bits + stride * (target.height - 1);
+        target.up = -stride;
+    }
+    return target;
+}
+
+const QImage* CGLContext::GetWindowImage() const
+{
+    return m_picture.get();
+}
+
+void CGLContext::MakeCurrent()
+{
+    if (m_live)
+        g_current = this;
+}
+
+BOOL CGLContext::Resize(int cx, int cy)
+{
+    if (cx < 1 || cy < 1)
+        return 0;
+    if (m_picture && (m_picture->width() != cx || m_picture->height() != cy)) {
+        *m_picture = QImage(cx, cy, QImage::Format_RGB32);
+        m_picture->fill(Qt::black);
+    }
+    MakeCurrent();
+    return OnResize(cx, cy);
+}
+
+BOOL CGLContext::InitScene()
+{
+    MakeCurrent();
+    return OnInitScene();
+}
+
+BOOL CGLContext::Render()
+{
+    MakeCurrent();
+    RenderScene();
+    if (m_picture)
+        DrawOverlay(*m_picture);
+    return 1;
+}
+
+void CGLContext::DrawOverlay(QImage&)
+{
+}
+
+void CGLContext::DestroyContext()
+{
+    if (g_current == this)
+        g_current = nullptr;
+    m_picture.reset();
+    m_dc = nullptr;
+    m_live = false;
+    m_texture = nullptr;
+    m_presets.clear();
+}
+
+void CGLContext::SetViewport(int x, int y, int width, int height)
+{
+    m_viewport = { x, y, std::max(width, 0), std::max(height, 0) };
+}
+
+void CGLContext::SetOrtho(double left, double right, double bottom, double top)
+{
+    m_left = left;
+    m_right = right;
+    m_bottom = bottom;
+    m_top = top;
+}
+
+void CGLContext::SetClearColor(float red, float green, float blue)
+{
+    m_clear = { ToByte(red), ToByte(green), ToByte(blue) };
+}
+
+const std::vector<RampTexture>& CGLContext::PresetTextures()
+{
+    if (m_presets.empty()) {
+        m_presets.resize(kPresetCount);
+        for (int p = 0; p < kPresetCount; ++p) {
+            const auto& colours = PresetRampColours(p);
+            RampTexture& texture = m_presets[std::size_t(p)];
+            for (int i = 0; i < kRampTexels; ++i) {
+                const unsigned c = colours[std::size_t(i)];
+                texture[std::size_t(i) + 1] = { BYTE(c >> 16), BYTE(c >> 8), BYTE(c) };
+            }
+            texture.front() = texture[1];
+            texture.back() = texture[kRampTexels];
+        }
+        ++m_presetBuilds;
+    }
+    return m_presets;
+}
+
+void CGLContext::Clear()
+{
+    const Target target = TargetOf();
+    if (!target.IsValid())
+        return;
+    for (int j = 0; j < target.height; ++j)
+        target.Fill(target.Row(j), 0, target.width - 1, m_clear[0], m_clear[1], m_clear[2]);
+}
+
+void CGLContext::DrawTriangleFan(std::span<const GLVertex> vertices)
+{
+    for (std::size_t i = 2; i < vertices.size(); ++i)
+        DrawTriangle(vertices[0], vertices[i - 1], vertices[i], nullptr);
+}
+
+void CGLContext::DrawQuad(
+    const GLVertex& a, const GLVertex& b, const GLVertex& c, const GLVertex& d)
+{
+    DrawTriangle(a, b, c, nullptr);
+    DrawTriangle(a, c, d, nullptr);
+}
+
+void CGLContext::FillPolygon(std::span<const GLVertex> vertices, COLORREF colour)
+{
+    for (std::size_t i = 2; i < vertices.size(); ++i)
+        DrawTriangle(vertices[0], vertices[i - 1], vertices[i], &colour);
+}
+
+// Every pixel whose centre lies in the triangle (edges included) takes the
+// value interpolated there. The centre's scene coordinates come from the
+// viewport and projection alone, so a tile of a larger picture computes the
+// very same numbers as the whole picture does.
+void CGLContext::DrawTriangle(
+    const GLVertex& a, const GLVertex& b, const GLVertex& c, const COLORREF* flat)
+{
+    const Target target = TargetOf();
+    const int vw = m_viewport[2], vh = m_viewport[3];
+    if (!target.IsValid() || vw <= 0 || vh <= 0 || m_right == m_left || m_top == m_bottom)
+        return;
+    const double denom = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (denom == 0.0 || !std::isfinite(denom))
+        return;
+    const bool textured = m_texturing && m_texture && !flat;
+    const Plane red = PlaneOf(a, b, c, denom, a.red, b.red, c.red);
+    const Plane green = PlaneOf(a, b, c, denom, a.green, b.green, c.green);
+    const Plane blue = PlaneOf(a, b, c, denom, a.blue, b.blue, c.blue);
+    const Plane tex = PlaneOf(a, b, c, denom, a.t, b.t, c.t);
+
+    // Edges oriented so that the inside is where every edge function is
+    // at least 0.
+    const GLVertex* v[3] = { &a, &b, &c };
+    if (denom < 0.0)
+        std::swap(v[1], v[2]);
+    // Each edge's function along a row: alpha x + beta(y).
+    struct Edge {
+        double alpha, inverse, dx, x, y;
+    };
+    Edge edges[3];
+    for (int e = 0; e < 3; ++e) {
+        const GLVertex& p = *v[e];
+        const GLVertex& q = *v[(e + 1) % 3];
+        const double alpha = -(q.y - p.y);
+        edges[e] = { alpha, alpha != 0.0 ? 1.0 / alpha : 0.0, q.x - p.x, p.x, p.y };
+    }
+    auto inside = [&](double x, double y) {
+        for (int e = 0; e < 3; ++e) {
+            const GLVertex& p = *v[e];
+            const GLVertex& q = *v[(e + 1) % 3];
+            if ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x) < 0.0)
+                return false;
+        }
+        return true;
+    };
+
+    const double sxScale = (m_right - m_left) / vw;
+    const double syScale = (m_top - m_bottom) / vh;
+    const double xFrom = 0.5 - m_viewport[0];
+    auto sceneX = [&](int i) { return m_left + (i + xFrom) * sxScale; };
+    auto sceneY = [&](int j) { return m_bottom + (j + 0.5 - m_viewport[1]) * syScale; };
+    const double xInverse = 1.0 / sxScale;
+    auto windowX = [&](double x) { return (x - m_left) * xInverse + m_viewport[0]; };
+    auto windowY = [&](double y) { return (y - m_bottom) / syScale + m_viewport[1]; };
+
+    const int iMin = std::max(m_viewport[0], 0);
+    const int iMax = std::min(m_viewport[0] + vw, target.width) - 1;
+    const int jMin = std::max(m_viewport[1], 0);
+    const int jMax = std::min(m_viewport[1] + vh, target.height) - 1;
+    double wy[3] = { windowY(a.y), windowY(b.y), windowY(c.y) };
+    double wx[3] = { windowX(a.x), windowX(b.x), windowX(c.x) };
+    const double yLow = std::min({ wy[0], wy[1], wy[2] });
+    const double yHigh = std::max({ wy[0], wy[1], wy[2] });
+    const double xLow = std::min({ wx[0], wx[1], wx[2] });
+    const double xHigh = std::max({ wx[0], wx[1], wx[2] });
+    if (!std::isfinite(yLow) || !std::isfinite(yHigh) || !std::isfinite(xLow)
+        || !std::isfinite(xHigh))
+        return;
+    const int j0 = int(std::max<double>(jMin, std::floor(yLow) - 1));
+    const int j1 = int(std::min<double>(jMax, std::ceil(yHigh) + 1));
+    const int boxI0 = int(std::max<double>(iMin, std::floor(xLow) - 1));
+    const int boxI1 = int(std::min<double>(iMax, std::ceil(xHigh) + 1));
+    if (boxI0 > boxI1)
+        return;
+
+    BYTE fr = 0, fg = 0, fb = 0;
+    if (flat) {
+        fr = GetRValue(*flat);
+        fg = GetGValue(*flat);
+        fb = GetBValue(*flat);
+    }
+    for (int j = j0; j <= j1; ++j) {
+        const double sy = sceneY(j);
+        // The row's inside lies between the edges' crossings.
+        double lo = -HUGE_VAL, hi = HUGE_VAL;
+        bool empty = false;
+        for (int e = 0; e < 3 && !empty; ++e) {
+            const Edge& edge = edges[e];
+            const double beta = edge.dx * (sy - edge.y) - edge.alpha * edge.x;
+            if (edge.alpha > 0.0)
+                lo = std::max(lo, -beta * edge.inverse);
+            else if (edge.alpha < 0.0)
+                hi = std::min(hi, -beta * edge.inverse);
+            else if (beta < 0.0)
+                empty = true;
+        }
+        if (empty || lo > hi)
+            continue;
+        int first = boxI0, last = boxI1;
+        if (std::isfinite(lo))
+            first = std::max<double>(first, std::floor(windowX(lo) - 0.5) - 1);
+        if (std::isfinite(hi))
+            last = std::min<double>(last, std::ceil(windowX(hi) - 0.5) + 1);
+        while (first <= last && !inside(sceneX(first), sy))
+            ++first;
+        while (last >= first && !inside(sceneX(last), sy))
+            --last;
+        if (first > last)
+            continue;
+        BYTE* row = target.Row(j);
+        if (flat) {
+            target.Fill(row, first, last, fr, fg, fb);
+            continue;
+        }
+        const double dy = sy - a.y;
+        if (textured) {
+            const RampTexture& ramp = *m_texture;
+            const double t0 = tex.v0 + tex.by * dy;
+            for (int i = first; i <= last; ++i) {
+                const double t = std::clamp(t0 + tex.bx * (sceneX(i) - a.x), 0.0, 1.0);
+                // Linear filtering between texel centres; the border texels
+                // lie beyond both ends.
+                const double u = t * kRampTexels - 0.5;
+                const int k = std::clamp(int(std::floor(u)), -1, kRampTexels - 1);
+                const double w = u - k;
+                const auto& lower = ramp[std::size_t(k + 1)];
+                const auto& upper = ramp[std::size_t(k + 2)];
+                auto mix = [w](BYTE x, BYTE y) { return ToByte((x * (1.0 - w) + y * w) / 255.0); };
+                target.Put(row, i, mix(lower[0], upper[0]), mix(lower[1], upper[1]),
+                    mix(lower[2], upper[2]));
+            }
+            continue;
+        }
+        const double r0 = red.v0 + red.by * dy;
+        const double g0 = green.v0 + green.by * dy;
+        const double b0 = blue.v0 + blue.by * dy;
+        // A row of one colour (a gradient that runs up or down) is one fill.
+        if (red.bx == 0.0 && green.bx == 0.0 && blue.bx == 0.0) {
+            target.Fill(row, first, last, ToByte(r0), ToByte(g0), ToByte(b0));
+            continue;
+        }
+        for (int i = first; i <= last; ++i) {
+            const double dx = sceneX(i) - a.x;
+            target.Put(row, i, ToByte(r0 + red.bx * dx), ToByte(g0 + green.bx * dx),
+                ToByte(b0 + blue.bx * dx));
+        }
+    }
+}

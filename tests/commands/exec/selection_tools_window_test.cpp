@@ -1,0 +1,528 @@
+// The selection tools in a real drawing window, given as a person gives
+// them: Rotate from the Modify menu with its ribbon, Group and Ungroup,
+// Combine Lines, Pick Up and Apply Formatting, and the dialogs that size,
+// place, nudge, align and inspect the selection.
+#include "../../support/drawing_window.h"
+#include "../../support/modal_answer.h"
+#include "../../support/user_fields.h"
+
+#include "geometry/type_codes.h"
+#include "platform/dialog_controls.h"
+#include "ui/dialogs/ribbons/rotate_ribbon.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
+
+constexpr WORD kIdle = 10000;
+constexpr WORD kRectangle = 10029;
+constexpr WORD kRotate = 10171;
+constexpr WORD kLine = 10025;
+constexpr WORD kCombineLines = 10302;
+constexpr WORD kSizePosition = 10152;
+constexpr WORD kAlignDistribute = 10761;
+constexpr WORD kGroupObjects = 10702;
+constexpr WORD kNudge = 10994;
+constexpr WORD kPickUpFormatting = 11087;
+constexpr WORD kApplyFormatting = 11088;
+constexpr WORD kUngroup = 10703;
+constexpr WORD kUndo = 57643;
+constexpr WORD kRedo = 57644;
+
+std::vector<CPoint3D> PointsOf(const CEntity& entity)
+{
+    std::vector<CPoint3D> points(std::size_t(std::max<int>(entity.GetPointCount(), 0)));
+    entity.GetPoints(points.data(), int(points.size()), 0);
+    return points;
+}
+
+void ExpectPoints(const std::vector<CPoint3D>& actual, const std::vector<CPoint3D>& expected,
+    const char* what, double tolerance = 1e-9)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].x, expected[i].x, tolerance) << "point " << i;
+        EXPECT_NEAR(actual[i].y, expected[i].y, tolerance) << "point " << i;
+    }
+}
+
+// The watch still waiting for a modal dialog; a test that shows none ends it.
+QTimer* g_watch = nullptr;
+
+void EndModalWatch()
+{
+    delete g_watch;
+    g_watch = nullptr;
+}
+
+// Once a modal dialog is up, `act` gets it (once); a dialog still up three
+// seconds later fails the test and is closed with Escape.
+void WhenModalShown(std::function<void(QWidget*)> act)
+{
+    EndModalWatch();
+    auto* timer = new QTimer;
+    g_watch = timer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* dialog = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowModality() != Qt::NonModal)
+                dialog = window;
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        g_watch = nullptr;
+        act(dialog);
+        QTimer::singleShot(3000, dialog, [dialog] {
+            if (!dialog->isVisible())
+                return;
+            ADD_FAILURE() << "the dialog stayed open";
+            test_support::UserKey(dialog, Qt::Key_Escape);
+        });
+    });
+    timer->start();
+}
+
+void Press(QWidget* dialog, const QString& text)
+{
+    QAbstractButton* button = test_support::ButtonOf(dialog, text);
+    ASSERT_TRUE(button) << text.toStdString();
+    test_support::UserPressButton(button);
+}
+
+// The field of the shown page whose text is `shown` (the first such).
+QLineEdit* FieldShowing(QWidget* dialog, const QString& shown)
+{
+    for (auto* edit : dialog->findChildren<QLineEdit*>())
+        if (edit->isVisible() && edit->text() == shown)
+            return edit;
+    return nullptr;
+}
+
+// Types over a field as a person does: all of it taken, then the keys.
+void TypeOver(QLineEdit* field, const QString& text)
+{
+    test_support::UserClickInto(field);
+    test_support::UserKeyInto(field, Qt::Key_A, Qt::ControlModifier);
+    test_support::UserTypeInto(field, text);
+}
+
+class SelectionToolsWindowTest : public test_support::DrawingWindowTest {
+protected:
+    void TearDown() override
+    {
+        EndModalWatch();
+        DrawingWindowTest::TearDown();
+    }
+    void Menu(WORD id)
+    {
+        Command(id);
+        QApplication::processEvents();
+    }
+    void ClickAt(QPoint at)
+    {
+        Click(at);
+        QApplication::processEvents();
+    }
+    // A rectangle drawn with two clicks at the widget positions a and b.
+    CEntity* Rectangle(QPoint a, QPoint b)
+    {
+        Menu(kRectangle);
+        ClickAt(a);
+        ClickAt(b);
+        EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+        return Entities().empty() ? nullptr : Entities().back();
+    }
+    // A line through the widget positions, clicked one by one and ended
+    // with Enter.
+    CEntity* Polyline(const std::vector<QPoint>& at)
+    {
+        Menu(kLine);
+        for (QPoint p : at)
+            ClickAt(p);
+        Key(Qt::Key_Return);
+        QApplication::processEvents();
+        Menu(kIdle);
+        return Entities().empty() ? nullptr : Entities().back();
+    }
+    // Selects by a window dragged from a to b with no command running.
+    void SelectWindow(QPoint a, QPoint b)
+    {
+        Drag(a, b);
+        QApplication::processEvents();
+    }
+    std::vector<int> TopLevelIds() const
+    {
+        std::vector<int> ids;
+        for (CEntity* entity : Entities())
+            ids.push_back(entity->GetID());
+        return ids;
+    }
+    QWidget* RibbonControl(int control) const
+    {
+        auto* window = dynamic_cast<CWnd*>(doc->GetCommandRibbon());
+        if (!window || !window->GetSafeHwnd())
+            return nullptr;
+        auto* item = dynamic_cast<CDialogControl*>(window->GetDlgItem(control));
+        return item ? item->GetControlWidget() : nullptr;
+    }
+};
+
+// Modify > Rotate shows the rotate ribbon; its Rotate Left button turns the
+// selected rectangle a quarter turn about the centre of its box.
+TEST_F(SelectionToolsWindowTest, RotateFromTheMenuTurnsTheSelectionWithItsRibbon)
+{
+    CEntity* box = Rectangle(QPoint(500, 400), QPoint(560, 440));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(500, 420));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    CPoint3D low, high;
+    box->GetExtents(low, high);
+    const CPoint3D centre((low.x + high.x) / 2, (low.y + high.y) / 2, 0.0);
+
+    Menu(kRotate);
+    ASSERT_EQ(doc->GetCurrentCommand(), kRotate);
+    ASSERT_TRUE(dynamic_cast<CRotateRibbon*>(doc->GetCommandRibbon()));
+    QWidget* left = RibbonControl(CRotateRibbon::IDC_LEFT);
+    ASSERT_TRUE(left);
+    test_support::UserPressButton(left);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    std::vector<CPoint3D> turned = before;
+    for (CPoint3D& p : turned)
+        p = CPoint3D(centre.x - (p.y - centre.y), centre.y + (p.x - centre.x), p.z);
+    ExpectPoints(PointsOf(*box), turned, "turned a quarter left", 1e-6);
+}
+
+// Group Objects then Ungroup gives back the very entities: the same ids, the
+// same points, standing on their own again. Undo of the Group puts the two
+// back where they stood; Redo groups them again.
+TEST_F(SelectionToolsWindowTest, GroupThenUngroupGivesBackTheSameEntities)
+{
+    CEntity* first = Rectangle(QPoint(300, 200), QPoint(360, 240));
+    CEntity* second = Rectangle(QPoint(420, 260), QPoint(500, 300));
+    ASSERT_TRUE(first && second);
+    const std::vector<int> ids { first->GetID(), second->GetID() };
+    const std::vector<CPoint3D> firstPoints = PointsOf(*first), secondPoints = PointsOf(*second);
+    ASSERT_EQ(TopLevelIds(), ids);
+    SelectWindow(QPoint(280, 180), QPoint(520, 320));
+    ASSERT_TRUE(doc->HasSelection());
+
+    Menu(kGroupObjects);
+    std::vector<CEntity*> top = Entities();
+    ASSERT_EQ(top.size(), 1u);
+    auto* group = dynamic_cast<CGroup*>(top[0]);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetUserGroup(), 1);
+    EXPECT_EQ(group->GetMemberIDs(), ids);
+    EXPECT_EQ(doc->GetFirstSelectedEntity(), group);
+    EXPECT_EQ(doc->FindOutermostUserGroup(ids[0]), group->GetID());
+
+    Menu(kUndo);
+    EXPECT_EQ(TopLevelIds(), ids);
+    ExpectPoints(PointsOf(*doc->GetEntity(ids[0])), firstPoints, "first after undo");
+    ExpectPoints(PointsOf(*doc->GetEntity(ids[1])), secondPoints, "second after undo");
+    Menu(kRedo);
+    top = Entities();
+    ASSERT_EQ(top.size(), 1u);
+    group = dynamic_cast<CGroup*>(top[0]);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetMemberIDs(), ids);
+
+    SelectWindow(QPoint(280, 180), QPoint(520, 320));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), group);
+    Menu(kUngroup);
+    EXPECT_EQ(TopLevelIds(), ids);
+    EXPECT_TRUE(group->IsErased());
+    ExpectPoints(PointsOf(*doc->GetEntity(ids[0])), firstPoints, "first after ungroup");
+    ExpectPoints(PointsOf(*doc->GetEntity(ids[1])), secondPoints, "second after ungroup");
+    EXPECT_EQ(doc->FindOutermostUserGroup(ids[0]), 0);
+    EXPECT_TRUE(doc->GetEntity(ids[0])->GetMark() & 1) << "the freed members are selected";
+}
+
+// Combine Lines of a line of three points and one of four that starts where
+// the first ends: one line of 3 + 4 - 1 points, selected, in the place of the
+// two; Undo gives the two back.
+TEST_F(SelectionToolsWindowTest, CombineLinesJoinsTwoLinesAtTheirCommonEnd)
+{
+    const std::vector<QPoint> a { { 200, 300 }, { 260, 250 }, { 320, 300 } };
+    const std::vector<QPoint> b { { 320, 300 }, { 380, 350 }, { 440, 300 }, { 500, 350 } };
+    CEntity* first = Polyline(a);
+    CEntity* second = Polyline(b);
+    ASSERT_TRUE(first && second && first != second);
+    ASSERT_EQ(first->GetPointCount(), 3);
+    ASSERT_EQ(second->GetPointCount(), 4);
+    ClickAt(QPoint(230, 275));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), first);
+
+    Menu(kCombineLines);
+    ASSERT_EQ(doc->GetCurrentCommand(), kCombineLines);
+    Drag(QPoint(300, 280), QPoint(340, 320));
+    QApplication::processEvents();
+
+    const std::vector<CEntity*> top = Entities();
+    ASSERT_EQ(top.size(), 1u);
+    CEntity* joined = top[0];
+    EXPECT_TRUE(first->IsErased());
+    EXPECT_TRUE(second->IsErased());
+    std::vector<CPoint3D> expected;
+    for (QPoint p : a)
+        expected.push_back(WorldAt(p));
+    for (std::size_t i = 1; i < b.size(); ++i)
+        expected.push_back(WorldAt(b[i]));
+    ExpectPoints(PointsOf(*joined), expected, "joined", 1e-6);
+    EXPECT_EQ(doc->GetFirstSelectedEntity(), joined);
+
+    Menu(kUndo);
+    EXPECT_EQ(TopLevelIds(), (std::vector<int> { first->GetID(), second->GetID() }));
+}
+
+// Pick Up Formatting takes the first rectangle's attributes and leaves
+// nothing in the drawing, however often it is given; Apply Formatting gives
+// them to the second. Apply before any pick-up fails and says so.
+TEST_F(SelectionToolsWindowTest, FormattingIsPickedUpWithoutHiddenEntitiesAndApplied)
+{
+    CEntity* source = Rectangle(QPoint(300, 200), QPoint(360, 240));
+    CEntity* target = Rectangle(QPoint(500, 200), QPoint(560, 240));
+    ASSERT_TRUE(source && target);
+    // The first rectangle as the colour and line commands leave it.
+    source->SetColor(RGB(200, 20, 40));
+    source->SetLineThickness(3.0f);
+    source->SetLineType(2);
+    source->SetShadowStyle(1);
+    ClickAt(QPoint(500, 220));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), target);
+    const std::size_t asked = messages.requests().size();
+    Menu(kApplyFormatting);
+    ASSERT_EQ(messages.requests().size(), asked + 1);
+    EXPECT_STREQ(messages.requests().back().text, "Command failed!");
+    EXPECT_NE(target->GetColor(), source->GetColor());
+
+    ClickAt(QPoint(300, 220));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), source);
+    const std::vector<int> members = doc->GetRootGroup()->GetMemberIDs();
+    const int next = doc->GetNextEntityID();
+    Menu(kPickUpFormatting);
+    Menu(kPickUpFormatting);
+    Menu(kPickUpFormatting);
+    EXPECT_EQ(doc->GetRootGroup()->GetMemberIDs(), members) << "no source copies in the drawing";
+    EXPECT_EQ(doc->GetNextEntityID(), next);
+
+    ClickAt(QPoint(500, 220));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), target);
+    Menu(kApplyFormatting);
+    EXPECT_EQ(target->GetColor(), RGB(200, 20, 40));
+    EXPECT_FLOAT_EQ(target->GetLineThickness(), 3.0f);
+    EXPECT_EQ(target->GetLineType(), 2);
+    EXPECT_EQ(target->GetShadowStyle(), 1);
+    EXPECT_EQ(messages.requests().size(), asked + 1) << "no second failure";
+}
+
+// The Size page from Edit > Size && Position: 50 in the height scale and
+// Apply halve the selection's height about the centre of its box and keep
+// its width; OK closes the sheet and Undo takes the change back in one step.
+TEST_F(SelectionToolsWindowTest, SizeSheetHalvesTheHeightAboutTheBoxCentre)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    const int id = box->GetID();
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    CPoint3D low, high;
+    box->GetExtents(low, high);
+    const double centreY = (low.y + high.y) / 2;
+
+    bool answered = false;
+    WhenModalShown([&](QWidget* sheet) {
+        QLineEdit* scale = FieldShowing(sheet, "100%");
+        ASSERT_TRUE(scale);
+        TypeOver(scale, "50");
+        Press(sheet, "Apply");
+        answered = true;
+        Press(sheet, "OK");
+    });
+    Menu(kSizePosition);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    std::vector<CPoint3D> halved = before;
+    for (CPoint3D& p : halved)
+        p.y = centreY + (p.y - centreY) / 2;
+    ExpectPoints(PointsOf(*box), halved, "halved", 1e-6);
+
+    Menu(kUndo);
+    // The id names the version on show.
+    CEntity* shown = doc->GetEntity(id);
+    ASSERT_TRUE(shown);
+    ExpectPoints(PointsOf(*shown), before, "after undo", 1e-6);
+}
+
+// Text that is no number, and a scale of 0, are refused with a word and
+// change nothing; the sheet stays up until Cancel.
+TEST_F(SelectionToolsWindowTest, SizeSheetRefusesTextAndZero)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    for (const char* typed : { "abc", "0" }) {
+        SCOPED_TRACE(typed);
+        const std::size_t asked = messages.requests().size();
+        WhenModalShown([&](QWidget* sheet) {
+            QLineEdit* scale = FieldShowing(sheet, "100%");
+            ASSERT_TRUE(scale);
+            TypeOver(scale, typed);
+            Press(sheet, "Apply");
+            EXPECT_TRUE(sheet->isVisible());
+            Press(sheet, "OK");
+            EXPECT_TRUE(sheet->isVisible()) << "OK closed the sheet on a refused value";
+            Press(sheet, "Cancel");
+        });
+        Menu(kSizePosition);
+        EXPECT_GE(messages.requests().size(), asked + 1);
+        ExpectPoints(PointsOf(*box), before, "unchanged");
+    }
+}
+
+// A flat selection (a level line, no height) given a height keeps finite
+// coordinates: the page measures it as a least height instead of 0.
+TEST_F(SelectionToolsWindowTest, SizeSheetKeepsAFlatSelectionFinite)
+{
+    CEntity* line = Polyline({ { 300, 300 }, { 450, 300 } });
+    ASSERT_TRUE(line);
+    ClickAt(QPoint(375, 300));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), line);
+    WhenModalShown([&](QWidget* sheet) {
+        QLineEdit* height = FieldShowing(sheet, "0.000\"");
+        ASSERT_TRUE(height);
+        TypeOver(height, "2");
+        Press(sheet, "OK");
+    });
+    Menu(kSizePosition);
+    for (const CPoint3D& p : PointsOf(*line)) {
+        EXPECT_TRUE(std::isfinite(p.x));
+        EXPECT_TRUE(std::isfinite(p.y));
+    }
+}
+
+// Nudge from the Arrange menu: three clicks on Right and one on Left, then
+// Close, move the selection by two steps to the right: of the typed
+// distance with "Nudge by" checked, of one pixel of the window without.
+struct NudgeCase {
+    const char* name;
+    bool byDistance;
+};
+
+class NudgeWindowTest : public SelectionToolsWindowTest,
+                        public ::testing::WithParamInterface<NudgeCase> { };
+
+TEST_P(NudgeWindowTest, ThreeRightsAndOneLeftMoveByTwoSteps)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    const bool byDistance = GetParam().byDistance;
+    WhenModalShown([&](QWidget* dialog) {
+        if (byDistance) {
+            Press(dialog, "Nudge by:");
+            auto* distance = dialog->findChild<QLineEdit*>();
+            ASSERT_TRUE(distance && distance->isEnabled());
+            TypeOver(distance, "1.5");
+        }
+        for (const char* arrow : { "Right", "Right", "Right", "Left" })
+            Press(dialog, arrow);
+        Press(dialog, "Close");
+    });
+    Menu(kNudge);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+    const double step = byDistance ? 1.5 * doc->GetDrawingUnit()
+                                   : WorldAt(QPoint(301, 0)).x - WorldAt(QPoint(300, 0)).x;
+    std::vector<CPoint3D> moved = before;
+    for (CPoint3D& p : moved)
+        p.x += 2 * step;
+    ExpectPoints(PointsOf(*box), moved, "nudged", 1e-6);
+    if (byDistance) {
+        EXPECT_DOUBLE_EQ(doc->GetNudgeDistance(), 1.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, NudgeWindowTest,
+    ::testing::Values(NudgeCase { "ByDistance", true }, NudgeCase { "ByPixel", false }),
+    [](const ::testing::TestParamInfo<NudgeCase>& info) { return std::string(info.param.name); });
+
+// Arrange > Align && Distribute, chosen in its dialog and carried out on the
+// drawing: Left Edges lines the three rectangles up on the leftmost edge;
+// Centres up and down with even spacing across puts them on one middle
+// line and the middle one halfway between the others.
+TEST_F(SelectionToolsWindowTest, AlignAndDistributeMoveTheSelectedRectangles)
+{
+    CEntity* a = Rectangle(QPoint(250, 150), QPoint(320, 200));
+    CEntity* b = Rectangle(QPoint(300, 260), QPoint(340, 300));
+    CEntity* c = Rectangle(QPoint(520, 330), QPoint(600, 420));
+    ASSERT_TRUE(a && b && c);
+    SelectWindow(QPoint(230, 130), QPoint(620, 440));
+    ASSERT_TRUE(doc->HasSelection());
+    const double pixel = WorldAt(QPoint(301, 0)).x - WorldAt(QPoint(300, 0)).x;
+    const auto lowOf = [](CEntity* e) {
+        CPoint3D low, high;
+        e->GetExtents(low, high);
+        return low;
+    };
+    const auto centreOf = [](CEntity* e) {
+        CPoint3D low, high;
+        e->GetExtents(low, high);
+        return CPoint3D((low.x + high.x) / 2, (low.y + high.y) / 2, 0.0);
+    };
+    const double left = lowOf(a).x;
+
+    WhenModalShown([](QWidget* dialog) {
+        Press(dialog, "Left Edges");
+        Press(dialog, "OK");
+    });
+    Menu(kAlignDistribute);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    for (CEntity* e : { a, b, c })
+        EXPECT_NEAR(lowOf(e).x, left, pixel / 2) << e->GetID();
+
+    WhenModalShown([](QWidget* dialog) {
+        // The second "Centers" is that of the up and down group.
+        std::vector<QAbstractButton*> centres;
+        for (auto* button : dialog->findChildren<QAbstractButton*>())
+            if (QString(button->text()).remove('&') == "Centers")
+                centres.push_back(button);
+        ASSERT_EQ(centres.size(), 2u);
+        test_support::UserPressButton(centres[1]);
+        Press(dialog, "Horizontally");
+        Press(dialog, "OK");
+    });
+    Menu(kAlignDistribute);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_NEAR(centreOf(a).y, centreOf(b).y, pixel);
+    EXPECT_NEAR(centreOf(b).y, centreOf(c).y, pixel);
+    // Across, the rectangles are ordered by their centres: a and b (both at
+    // the left edge) and c; the middle one lies halfway.
+    std::vector<double> xs { centreOf(a).x, centreOf(b).x, centreOf(c).x };
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[1], (xs[0] + xs[2]) / 2, pixel);
+}
+
+} // namespace

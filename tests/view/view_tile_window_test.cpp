@@ -1,0 +1,133 @@
+// Window > Tessaly Tile in a real main window: the drawing's windows laid out
+// as tiles of the default layout, windows made for empty tiles and closed past
+// the last one, and the tiles found again after the main window changes size.
+#include "../support/drawing_window.h"
+#include "platform/mdi.h"
+#include "view/krd_zoom.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using test_support::DrawingWindowTest;
+
+constexpr WORD kTile = 10353;
+constexpr WORD kArrangeTiles = 10049;
+constexpr WORD kNewWindow = 57648;
+
+class TileWindow : public DrawingWindowTest {
+protected:
+    void Tile(int layout)
+    {
+        app->defaultTile = layout;
+        Command(kTile);
+        QApplication::processEvents();
+    }
+    static CMDIChildWnd* FrameOf(CViewPort* port)
+    {
+        auto* v = dynamic_cast<CKrdView*>(port);
+        return v ? dynamic_cast<CMDIChildWnd*>(v->GetParentFrame()) : nullptr;
+    }
+    static CRect Placed(CViewPort* port)
+    {
+        const QRect r = FrameOf(port)->GetSubWindow()->geometry();
+        return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    }
+    CViewPort* ViewInTile(int tile) const
+    {
+        for (CViewPort* port : doc->GetViews())
+            if (auto* v = dynamic_cast<CKrdView*>(port); v && v->GetTileIndex() == tile)
+                return port;
+        return nullptr;
+    }
+    void OpenWindows(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            frame->SendMessage(WM_COMMAND, MAKEWPARAM(kNewWindow, 0));
+            QApplication::processEvents();
+        }
+    }
+    CViewPort* first = nullptr;
+};
+
+TEST_F(TileWindow, AThreeTileLayoutMakesTwoViewsEachAtItsTilesScale)
+{
+    first = doc->GetActiveView();
+    const CRect area = frame->GetMdiClientRect();
+    Tile(3);
+    ASSERT_EQ(doc->GetViews().size(), 3u);
+    EXPECT_EQ(doc->GetActiveView(), first);
+    EXPECT_EQ(frame->MDIGetActive(), FrameOf(first));
+    EXPECT_EQ(view->GetTileIndex(), 2);
+    EXPECT_DOUBLE_EQ(view->GetZoomFactor(), 1.0);
+    EXPECT_EQ(Placed(first), CRect(0, area.Height() / 3, area.Width(), area.Height()));
+    for (int tile = 0; tile < 2; ++tile) {
+        auto* small = dynamic_cast<CKrdView*>(ViewInTile(tile));
+        ASSERT_TRUE(small) << tile;
+        EXPECT_NE(small, view);
+        EXPECT_DOUBLE_EQ(small->GetZoomFactor(), 0.5);
+        EXPECT_EQ(small->GetScrollBarFlag(), 0);
+        EXPECT_EQ(Placed(small).Height(), area.Height() / 3);
+    }
+    EXPECT_EQ(Placed(ViewInTile(0)).left, 0);
+    EXPECT_EQ(Placed(ViewInTile(1)).left, area.Width() / 2);
+}
+
+TEST_F(TileWindow, AOneTileLayoutMaximizesTheActiveViewAndClosesTheOthers)
+{
+    OpenWindows(2);
+    ASSERT_EQ(doc->GetViews().size(), 3u);
+    CViewPort* active = doc->GetActiveView();
+    Tile(0);
+    ASSERT_EQ(doc->GetViews().size(), 1u);
+    EXPECT_EQ(doc->GetViews()[0], active);
+    EXPECT_TRUE(FrameOf(active)->IsZoomed());
+}
+
+TEST_F(TileWindow, MoreViewsThanTilesCloseTheExtraOnes)
+{
+    OpenWindows(3);
+    ASSERT_EQ(doc->GetViews().size(), 4u);
+    Tile(2);
+    EXPECT_EQ(doc->GetViews().size(), 2u);
+    EXPECT_TRUE(ViewInTile(0));
+    EXPECT_TRUE(ViewInTile(1));
+}
+
+TEST_F(TileWindow, AfterTheWindowsMoveEveryViewGoesBackToItsTile)
+{
+    Tile(4);
+    ASSERT_EQ(doc->GetViews().size(), 3u);
+    std::vector<CRect> tiles;
+    for (CViewPort* port : doc->GetViews())
+        tiles.push_back(Placed(port));
+    for (CViewPort* port : doc->GetViews())
+        FrameOf(port)->MoveFrame(5, 5, 200, 150);
+    QApplication::processEvents();
+    Command(kArrangeTiles);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetViews().size(), 3u);
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        EXPECT_EQ(Placed(doc->GetViews()[i]), tiles[i]) << i;
+}
+
+TEST_F(TileWindow, ViewsAreNumberedByTheirTitlesAndCloseByNumber)
+{
+    Tile(3);
+    ASSERT_EQ(doc->GetViews().size(), 3u);
+    CKrdZoom zoom(doc);
+    EXPECT_EQ(zoom.CountViews(), 3);
+    const int active = zoom.GetActiveViewNumber();
+    EXPECT_GT(active, 0);
+    EXPECT_EQ(zoom.CloseViewNumber(99), 0);
+    const int other = active == 1 ? 2 : 1;
+    EXPECT_EQ(zoom.CloseViewNumber(other), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetViews().size(), 2u);
+}
+
+} // namespace
