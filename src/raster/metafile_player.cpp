@@ -3,10 +3,12 @@
 #include "raster/metafile_player.h"
 
 #include "platform/dc.h"
+#include "platform/dib.h"
 #include "platform/global_memory.h"
 #include "raster/dib_utils.h"
 #include "raster/metafile_records.h"
 
+#include <QImage>
 #include <QString>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -71,8 +74,23 @@ struct LogObject {
     enum Type { kNone, kPen, kBrush, kFont, kOther } type = kNone;
     MetafilePen pen;
     MetafileBrush brush;
+    // A pattern brush's picture (RGB32), shared by the saved states.
+    std::shared_ptr<const QImage> pattern;
     LOGFONT font {};
 };
+
+// The picture of a pattern brush's packed DIB, or null when the DIB does
+// not pass the checks every DIB reader relies on.
+std::shared_ptr<const QImage> PatternOf(std::string_view dib)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(dib.data());
+    if (dib.empty() || CheckPackedDib(bytes, dib.size()) != DibProblem::kOk)
+        return nullptr;
+    QImage image = PackedDibToImage(bytes, dib.size());
+    if (image.isNull() || std::int64_t(image.width()) * image.height() > (1 << 20))
+        return nullptr;
+    return std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
+}
 
 LOGFONT DefaultFont()
 {
@@ -90,6 +108,7 @@ struct State {
     Affine world;
     MetafilePen pen;
     MetafileBrush brush;
+    std::shared_ptr<const QImage> pattern;
     LOGFONT font = DefaultFont();
     COLORREF textColor = RGB(0, 0, 0);
     UINT textAlign = 0;
@@ -620,7 +639,12 @@ void MetafilePlayer::SelectBrush()
         return;
     const MetafileBrush& brush = m_state.brush;
     m_brush.DeleteObject();
-    if (brush.style == BS_NULL) {
+    CBitmap pattern;
+    const bool patterned = m_state.pattern && pattern.CreateFromImage(*m_state.pattern)
+        && m_brush.CreatePatternBrush(&pattern);
+    if (patterned) {
+        // The pattern's picture, copied into the brush.
+    } else if (brush.style == BS_NULL) {
         m_brush.CreateStockObject(NULL_BRUSH);
     } else if (brush.style == BS_HATCHED && brush.hatch >= HS_HORIZONTAL
         && brush.hatch <= HS_DIAGCROSS) {
@@ -659,6 +683,7 @@ void MetafilePlayer::SelectLogObject(const LogObject& object)
         break;
     case LogObject::kBrush:
         m_state.brush = object.brush;
+        m_state.pattern = object.pattern;
         SelectBrush();
         break;
     case LogObject::kFont:
@@ -1003,15 +1028,25 @@ bool MetafilePlayer::EmfRecord(DWORD type, const metafile::Bytes& r)
         return true;
     }
     case 93: // CreateMonoBrush
-    case 94: { // CreateDIBPatternBrushPt: a pattern stands in as black
-        if (!need(12))
+    case 94: { // CreateDIBPatternBrushPt
+        if (!need(32))
             return false;
         const DWORD index = r.U32(8);
+        const std::size_t offBmi = r.U32(16), cbBmi = r.U32(20);
+        const std::size_t offBits = r.U32(24), cbBits = r.U32(28);
+        if (!r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits))
+            return false;
         if (index == 0 || index >= m_objects.size())
             return true;
-        m_objects[index] = LogObject();
-        m_objects[index].type = LogObject::kBrush;
-        m_objects[index].brush.color = RGB(0, 0, 0);
+        LogObject& object = m_objects[index];
+        object = LogObject();
+        object.type = LogObject::kBrush;
+        object.brush.style = BS_PATTERN;
+        object.brush.color = RGB(0, 0, 0);
+        // The header and the pixels as one packed DIB.
+        std::string dib(r.Sub(offBmi, cbBmi));
+        dib.append(r.Sub(offBits, cbBits));
+        object.pattern = PatternOf(dib);
         return true;
     }
     case 82: { // ExtCreateFontIndirectW
@@ -1362,10 +1397,15 @@ bool MetafilePlayer::WmfRecord(WORD function, const metafile::Bytes& p)
         return true;
     }
     case 0x0142: // DibCreatePatternBrush
-    case 0x01F9: { // CreatePatternBrush: a pattern stands in as black
+    case 0x01F9: { // CreatePatternBrush
         LogObject object;
         object.type = LogObject::kBrush;
+        object.brush.style = BS_PATTERN;
         object.brush.color = RGB(0, 0, 0);
+        // A packed DIB after the style and colour-use words (not in the
+        // old bitmap form of a BS_PATTERN style, which stands in as black).
+        if (function == 0x0142 && need(4) && p.U16(0) != BS_PATTERN)
+            object.pattern = PatternOf(p.Sub(4, n - 4));
         CreateWmfObject(object);
         return true;
     }

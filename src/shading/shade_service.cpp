@@ -9,6 +9,7 @@
 #include "shading/shade_scene_builder.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -95,7 +96,7 @@ bool TakeCancelRequest()
 
 void WatchCancel()
 {
-    static QTimer* timer = nullptr;
+    static QPointer<QTimer> timer;
     if (!timer) {
         timer = new QTimer(QCoreApplication::instance());
         timer->setInterval(kCancelPollMilliseconds);
@@ -178,6 +179,9 @@ int RenderEntity(CDC* dc, CViewPort* view, CKrdDoc& document, int id, int erase,
     }
     ShadeScene scene;
     if (!BuildShadeScene(*entity, view, scene))
+        return 0;
+    // A picture larger than the object can keep is not rendered at all.
+    if (ImageBlockBytes(scene.right - scene.left + 1, scene.bottom - scene.top + 1) == 0)
         return 0;
     if (clipped || ShadeRenderNow::Active()) {
         ShadeImage image;

@@ -109,6 +109,18 @@ TEST_F(DxfImportTest, ValuesBeyondTheLimitAreClamped)
     EXPECT_EQ(made[0].points[1].x, 1.0000000150474662e30);
 }
 
+// An insertion scaled past the drawing's range leaves that copy out and
+// says so; the rest of the file is still made, and the import succeeds.
+TEST_F(DxfImportTest, ACopyScaledPastTheRangeIsLeftOutAndSaid)
+{
+    CKdImport importer(&doc);
+    const std::string file = Blocks(Block("B", Line(0, 0, 1e29, 0)),
+        Insert("B", "41\n1000\n42\n1000\n") + Line(0, 0, 5, 0));
+    ASSERT_EQ(importer.ImportDxfBytes(file), 1);
+    EXPECT_EQ(doc.GetNextEntityID(), 2);
+    EXPECT_EQ(importer.GetReport(), "1 entity was left out: the drawing cannot hold their points.");
+}
+
 TEST_F(DxfImportTest, CommentsAndExtendedDataNeverReachTheReaders)
 {
     ASSERT_EQ(

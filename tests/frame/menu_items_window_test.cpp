@@ -271,6 +271,9 @@ constexpr UINT kUnseenInATest[] = {
     10350, // Regenerate All Views
     // Nothing is minimised to arrange.
     57649, // Arrange Icons
+    // Two lines leave nothing to distribute between them.
+    10765, // Distribute Vertical
+    10769, // Distribute Horizontal
     // The message is the mail program's to show, not this one's.
     10422, // Send...
     10423, // Send All Documents...

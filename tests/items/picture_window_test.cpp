@@ -261,17 +261,23 @@ TEST_F(PictureWindow, ExplodeMakesTheMetafilesPolygonsIntoEntities)
     ASSERT_NE(placed, nullptr);
     Command(11218);
     QApplication::processEvents();
-    std::vector<CEntity*> made;
+    std::vector<int> made;
     for (int id = before; id < doc->GetNextEntityID(); ++id)
-        if (CEntity* entity = doc->GetEntity(id))
-            made.push_back(entity);
+        if (CEntity* entity = doc->GetEntity(id)) {
+            made.push_back(id);
+            EXPECT_EQ(entity->GetFillKind(), 1);
+            EXPECT_EQ(entity->GetLineType(), 99);
+        }
     ASSERT_EQ(made.size(), 4u);
-    for (CEntity* entity : made) {
-        EXPECT_EQ(entity->GetFillKind(), 1);
-        EXPECT_EQ(entity->GetLineType(), 99);
-    }
     // The metafile itself stays.
     EXPECT_NE(doc->GetEntity(placed->GetID()), nullptr);
+    // Undo takes the made entities away again.
+    Command(57643);
+    QApplication::processEvents();
+    for (const int id : made) {
+        const CEntity* entity = doc->GetEntity(id);
+        EXPECT_TRUE(!entity || entity->IsErased()) << id;
+    }
 }
 
 TEST_F(PictureWindow, LoadSymbolBringsTheSymbolsMetafileAlong)

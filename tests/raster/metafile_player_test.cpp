@@ -547,4 +547,67 @@ TEST_F(MetafilePlayer, ClipRectanglesClipWithinTheSavedState)
     EXPECT_EQ(canvas.pixel(150, 50), qRgb(0, 0xB0, 0));
 }
 
+// A 2 x 2 24-bit DIB: red and blue in a checker.
+Bytes CheckerDib()
+{
+    Bytes dib;
+    for (const std::int64_t d : { 40, 2, 2 })
+        test_support::Put32(dib, d);
+    test_support::Put16(dib, 1);
+    test_support::Put16(dib, 24);
+    for (int i = 0; i < 6; ++i)
+        test_support::Put32(dib, 0);
+    // Rows of 8 bytes (6 and 2 of padding), blue-green-red.
+    const std::uint8_t rows[2][8]
+        = { { 0, 0, 0xD0, 0xD0, 0, 0, 0, 0 }, { 0xD0, 0, 0, 0, 0, 0xD0, 0, 0 } };
+    for (const auto& row : rows)
+        dib.insert(dib.end(), row, row + 8);
+    return dib;
+}
+
+TEST_F(MetafilePlayer, PatternBrushesFillWithTheirPicture)
+{
+    const Bytes dib = CheckerDib();
+    EmfBuilder e;
+    e.Brush(1, 0, 0); // replaced by the pattern brush below
+    Bytes body;
+    for (const std::int64_t d : { 1, 0, 32, 40, 72, 16 })
+        test_support::Put32(body, d);
+    body.insert(body.end(), dib.begin(), dib.end());
+    e.Raw(94, body);
+    e.Record(37, { 0x80000008 }); // the null pen
+    e.Select(1);
+    e.Rectangle(0, 0, 40, 40);
+    const Bytes emf = e.Metafile(40, 40);
+    CMetafile enhanced;
+    ASSERT_TRUE(enhanced.SetEnhancedBits(emf.data(), emf.size()));
+    WmfBuilder w;
+    w.WindowOrg(0, 0);
+    w.WindowExt(40, 40);
+    std::vector<int> words { 5, 0 }; // BS_DIBPATTERNPT, DIB_RGB_COLORS
+    for (std::size_t i = 0; i < dib.size(); i += 2)
+        words.push_back(dib[i] | dib[i + 1] << 8);
+    w.Record(0x0142, words);
+    w.Pen(5, 0, 0);
+    w.Select(0);
+    w.Select(1);
+    w.Rectangle(0, 0, 40, 40);
+    const Bytes wmf = w.Metafile(2);
+    CMetafile windows;
+    ASSERT_TRUE(windows.SetWindowsBits(wmf.data(), wmf.size()));
+    for (const CMetafile* metafile : { &enhanced, &windows }) {
+        SCOPED_TRACE(metafile == &enhanced ? "enhanced" : "windows");
+        const QImage picture = Played(*metafile, 40, 40);
+        const QRgb red = qRgb(0xD0, 0, 0);
+        const QRgb blue = qRgb(0, 0, 0xD0);
+        for (const QPoint at : { QPoint(10, 10), QPoint(21, 30) }) {
+            const QRgb here = picture.pixel(at);
+            EXPECT_TRUE(here == red || here == blue) << at.x() << "," << at.y();
+            EXPECT_NE(picture.pixel(at + QPoint(1, 0)), here);
+            EXPECT_NE(picture.pixel(at + QPoint(0, 1)), here);
+            EXPECT_EQ(picture.pixel(at + QPoint(1, 1)), here);
+        }
+    }
+}
+
 } // namespace

@@ -322,6 +322,49 @@ TEST_F(ShadingWindow, APictureMadeOffTheScreenRendersTheSolidAtOnce)
     EXPECT_GT(Covered(now, QPoint(client.x, client.y), radius - 3), 0.99);
 }
 
+// The drawing closed while its sphere's render runs: once the document is
+// gone nothing of the render is left running, and the program goes on.
+TEST_F(ShadingWindow, ClosingTheDrawingWhileItRendersEndsTheRender)
+{
+    Command(kCreateAsWireframe);
+    Command(kCreateShaded);
+    DrawSphere();
+    C3DGridEntity* sphere = Sphere();
+    ASSERT_TRUE(sphere);
+    Shown();
+    // What the next paint does for the sphere once its picture is gone:
+    // the render starts and the paint goes on.
+    sphere->FreeShadeBitmap();
+    const ShadeRenderer* renderer = GetShadeRenderer();
+    ASSERT_TRUE(renderer && renderer->renderEntity);
+    CRect area;
+    view->GetClientRect(&area);
+    QImage image(area.Width(), area.Height(), QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachImage(&image);
+    EXPECT_EQ(renderer->renderEntity(&dc, view, *doc, sphere->GetID(), 0, 0), 0);
+    dc.DetachImage();
+    ASSERT_EQ(RunningShadedRenders(doc), 1);
+    doc->SetModifiedFlag(FALSE);
+    doc->OnFileClose();
+    for (int i = 0; i < 50 && app->GetCurrentDocument(); ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(app->GetCurrentDocument(), nullptr);
+    doc = nullptr;
+    // The window goes at once, the document on the loop's next turn.
+    test_support::LetTheLoopRun();
+    EXPECT_EQ(RunningShadedRenders(), 0);
+    // A new drawing renders its own sphere.
+    Command(57600);
+    QApplication::processEvents();
+    TakeCurrentDrawing();
+    ASSERT_EQ(app->GetCurrentFillMode(), 1);
+    DrawSphere();
+    ASSERT_TRUE(Sphere());
+    Shown();
+    EXPECT_TRUE(Sphere()->HasShadeBitmap());
+}
+
 bool Have(const char* tool)
 {
     return !QStandardPaths::findExecutable(tool).isEmpty();

@@ -645,9 +645,9 @@ TEST_F(TextArtDialogWindow, FillColoursTheSample)
 }
 
 // The fill popup of a text sample carries the four fill commands under its
-// grid; the sample offers none of them yet (their colours and the
-// fill-effects sheet are not part of this build), so they show disabled,
-// and Esc closes the popup without colouring anything.
+// grid; No Fill, Solid Fill and Fill Effects are offered, Material &
+// Texture (its sheet is not part of this build) shows disabled, and Esc
+// closes the popup without colouring anything.
 TEST_F(TextArtDialogWindow, TheFillPopupCarriesTheTextFillCommands)
 {
     WhenOpen([&](CTextArtDlg& dialog) {
@@ -662,7 +662,7 @@ TEST_F(TextArtDialogWindow, TheFillPopupCarriesTheTextFillCommands)
             CButton* tool = popup->GetToolButton(command);
             ASSERT_NE(tool, nullptr) << command;
             EXPECT_TRUE(tool->IsWindowVisible()) << command;
-            EXPECT_FALSE(tool->IsWindowEnabled()) << command;
+            EXPECT_EQ(tool->IsWindowEnabled() != FALSE, command != 10988) << command;
             CRect place;
             tool->GetWindowRect(&place);
             EXPECT_GE(place.top, grid.bottom) << command;

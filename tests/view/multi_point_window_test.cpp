@@ -1003,15 +1003,20 @@ void NotTurned(WaitingCommandWindow& test, const Points&, const CPoint3D&)
     EXPECT_FALSE(test.square->IsErased());
 }
 
-// The text art alignment and scaling run in the edit executor, which does
-// not carry them out in this build yet: the completion says so (a command
-// ended without completing says nothing).
-void CompletionSaysNotAvailable(WaitingCommandWindow& test, const Points&, const CPoint3D&)
+// The text art alignment and scaling move and size Text Art alone: the
+// square is as it was, and nothing is said.
+void SquareLeftAsItWas(WaitingCommandWindow& test, const Points&, const CPoint3D&)
 {
-    ASSERT_EQ(test.messages.requests().size(), 1u);
-    EXPECT_NE(std::string(test.messages.requests()[0].text.GetString()).find("not available"),
-        std::string::npos)
-        << test.messages.requests()[0].text.GetString();
+    EXPECT_TRUE(test.messages.requests().empty());
+    ExpectShape(PointsOf(*test.square), test.before, "the square");
+}
+
+// Zoom and Scale text find no Text Art to size: the square is as it was,
+// and the failed command is told.
+void SquareLeftAsItWasAndTold(WaitingCommandWindow& test, const Points&, const CPoint3D&)
+{
+    EXPECT_EQ(test.messages.requests().size(), 1u);
+    ExpectShape(PointsOf(*test.square), test.before, "the square");
 }
 
 // Align Drawing: the first point lands on the second; with four points the
@@ -1167,11 +1172,11 @@ void AnswerTheArea(WaitingCommandWindow& test)
 const WaitingCase kWaitingCases[] = {
     { "Rotate", kRotate, 0, 2, Scattered, TurnedToTheBandAngle },
     { "FreehandRotate", 10185, 0, 2, Scattered, NotTurned },
-    { "TextToLeft", 10459, 2, 3, Scattered, CompletionSaysNotAvailable },
-    { "TextToRight", 10460, 2, 3, Scattered, CompletionSaysNotAvailable },
-    { "TextToCenter", 10461, 2, 3, Scattered, CompletionSaysNotAvailable },
-    { "ZoomText", 10462, 3, 4, Scattered, CompletionSaysNotAvailable },
-    { "ScaleText", 10463, 3, 4, Scattered, CompletionSaysNotAvailable },
+    { "TextToLeft", 10459, 2, 3, Scattered, SquareLeftAsItWas },
+    { "TextToRight", 10460, 2, 3, Scattered, SquareLeftAsItWas },
+    { "TextToCenter", 10461, 2, 3, Scattered, SquareLeftAsItWas },
+    { "ZoomText", 10462, 3, 4, Scattered, SquareLeftAsItWasAndTold },
+    { "ScaleText", 10463, 3, 4, Scattered, SquareLeftAsItWasAndTold },
     { "AlignDrawing", kAlignDrawing, 2, 4, AlignPairs, AlignedOnThePoints },
     { "Area", kArea, 3, 200, AroundACircle, AreaOfThePoints, AnswerTheArea },
     { "GradientFill", kGradientFill, 1, 3, OnTheSquareThenAcross, GradientAlongThePoints },

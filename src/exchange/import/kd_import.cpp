@@ -271,6 +271,7 @@ int CKdImport::Run(std::string_view bytes)
     m_nothing = false;
     m_report.clear();
     m_created = 0;
+    m_refusedShapes = 0;
     m_usedLayers.fill(false);
     static constexpr std::string_view kBinaryKey = "AutoCAD Binary DXF";
     if (bytes.substr(0, kBinaryKey.size()) == kBinaryKey) {
@@ -327,6 +328,10 @@ int CKdImport::Run(std::string_view bytes)
     }
     if (skipped > 0)
         m_report = SkippedReport(skipped, kinds, "entity", "entities");
+    if (m_refusedShapes > 0)
+        m_report += (m_report.empty() ? "" : " ") + std::to_string(m_refusedShapes)
+            + (m_refusedShapes == 1 ? " entity was" : " entities were")
+            + " left out: the drawing cannot hold their points.";
     return made ? 1 : 0;
 }
 
@@ -521,8 +526,12 @@ bool CKdImport::MakeShape(const DxfModel& model, DxfShape shape, const Matrix& c
     m_usedLayers[layer] = true;
     if (type == kDxfAttribType)
         return MakeAttribute(shape, points);
-    if (!AddEntity(type, points.data(), int(points.size()), text))
-        return false;
+    // One the drawing refuses (its points out of the drawing's range) is
+    // left out and counted; the others are still made.
+    if (!AddEntity(type, points.data(), int(points.size()), text)) {
+        ++m_refusedShapes;
+        return true;
+    }
     if (m_created % 500 == 0) {
         CString shown;
         shown.Format("%ld", m_created);

@@ -241,6 +241,8 @@ private:
     std::unique_ptr<CProgressDlg> m_progress;
     std::unique_ptr<CJobPump> m_pump;
     long m_created = 0;
+    // Shapes of this run that the drawing refused.
+    long m_refusedShapes = 0;
     // The file named in reports ("the file" for bytes).
     std::string m_source = "the file";
     std::string m_report;

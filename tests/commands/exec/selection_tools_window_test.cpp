@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,11 @@ struct NudgeCase {
     const char* name;
     bool byDistance;
 };
+
+void PrintTo(const NudgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NudgeWindowTest : public SelectionToolsWindowTest,
                         public ::testing::WithParamInterface<NudgeCase> { };

@@ -15,6 +15,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
+
 namespace {
 
 [[maybe_unused]] const bool g_qt = test_support::RegisterQtEnvironment();
@@ -261,6 +265,29 @@ TEST_F(FillRibbonWindowTest, TheExtrusionScaleChangesTheNextExtrusion)
     const double doubled = extrudeWith("2");
     EXPECT_GT(plain, 0.0);
     EXPECT_GT(doubled, plain * 1.5);
+    // Without a varying scale every point has the scale confirmed.
+    const std::vector<float>& block = GetFrameContext().GetExtrudeScales();
+    ASSERT_GE(block.size(), 200u);
+    EXPECT_EQ(std::count(block.begin(), block.begin() + 200, 2.0f), 200);
+}
+
+// Perpendicular Extrude is offered exactly while the extrusion goes along a
+// curve.
+TEST_F(FillRibbonWindowTest, PerpendicularFollowsAlongACurve)
+{
+    app->SetExtrudeAlongCurve(0);
+    Square();
+    Command(kExtrude);
+    auto* ribbon = RibbonShown<CExtrudeRibbon>();
+    ASSERT_NE(ribbon, nullptr);
+    CWnd* perpendicular = ribbon->GetDlgItem(CExtrudeRibbon::IDC_PERPENDICULAR);
+    ASSERT_NE(perpendicular, nullptr);
+    EXPECT_FALSE(perpendicular->IsWindowEnabled());
+    test_support::UserPressButton(ControlWidget(*ribbon, CExtrudeRibbon::IDC_ALONG_CURVE));
+    EXPECT_TRUE(perpendicular->IsWindowEnabled());
+    test_support::UserPressButton(ControlWidget(*ribbon, CExtrudeRibbon::IDC_ALONG_CURVE));
+    EXPECT_FALSE(perpendicular->IsWindowEnabled());
+    Key(Qt::Key_Escape);
 }
 
 TEST_F(FillRibbonWindowTest, APointNumberPastTheBlockEditsTheLastPoint)
@@ -286,9 +313,14 @@ namespace {
 // The 3-D effect angle is read from -98 to 98 (not only up to a right
 // angle): 95 is taken, 99 shows the range message and Enter waits.
 struct EffectAngleCase {
+    const char* name;
     const char* typed;
     bool taken;
 };
+void PrintTo(const EffectAngleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EffectAngles : public DialogAppTest,
                      public ::testing::WithParamInterface<EffectAngleCase> { };
@@ -312,7 +344,42 @@ TEST_P(EffectAngles, AreReadWithinTheirRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Range, EffectAngles,
-    ::testing::Values(EffectAngleCase { "95", true }, EffectAngleCase { "-98", true },
-        EffectAngleCase { "99", false }));
+    ::testing::Values(EffectAngleCase { "NinetyFive", "95", true },
+        EffectAngleCase { "LowestEnd", "-98", true },
+        EffectAngleCase { "NinetyNine", "99", false }),
+    [](const ::testing::TestParamInfo<EffectAngleCase>& info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
+
+namespace {
+
+// The Hatch dialog's fields: an angle is brought within a turn, a scale of
+// 0 is refused with the range message and the old scale kept.
+TEST_F(FillRibbonWindowTest, TheHatchFieldsWrapTheAngleAndRefuseAZeroScale)
+{
+    app->SetPatternAngle(0.0);
+    app->SetPatternScale(2.0);
+    Command(kPatternFill);
+    auto* ribbon = RibbonShown<CPatternFillRibbon>();
+    ASSERT_NE(ribbon, nullptr);
+    std::string angle, scale;
+    OpenHatchDialog(*ribbon, [&](CDialog& dialog) {
+        TypeInto(dialog, CHatchPatternDlg::IDC_ANGLE, "400");
+        test_support::UserKeyInto(EditOf(dialog, CHatchPatternDlg::IDC_ANGLE), Qt::Key_Tab);
+        angle = TextOf(dialog, CHatchPatternDlg::IDC_ANGLE);
+        TypeInto(dialog, CHatchPatternDlg::IDC_SCALE, "0");
+        test_support::UserKeyInto(EditOf(dialog, CHatchPatternDlg::IDC_SCALE), Qt::Key_Tab);
+        scale = TextOf(dialog, CHatchPatternDlg::IDC_SCALE);
+        PressEnter(dialog);
+    });
+    EXPECT_EQ(angle.substr(0, 2), "40");
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(messages.requests().front().text.Left(30), CString("Please enter a number between "));
+    EXPECT_EQ(scale.substr(0, 1), "2");
+    EXPECT_DOUBLE_EQ(ribbon->m_angle, 40.0);
+    EXPECT_DOUBLE_EQ(ribbon->m_scale, 2.0);
+}
 
 } // namespace

@@ -79,13 +79,11 @@ CRect ScreenRect()
 
 } // namespace
 
-std::array<BYTE, 256> ReadPaletteOrder(const std::string& path)
+std::array<BYTE, 256> ReadPaletteOrderText(std::string_view text)
 {
     std::array<BYTE, 256> order;
     std::iota(order.begin(), order.end(), BYTE(0));
-    std::ifstream file(path);
-    if (!file)
-        return order;
+    std::istringstream file { std::string(text) };
     std::array<BYTE, 256> read = order;
     for (int n = 0; n < kCells; ++n) {
         long long value = 0;
@@ -97,6 +95,18 @@ std::array<BYTE, 256> ReadPaletteOrder(const std::string& path)
         read[std::size_t(n)] = BYTE(value);
     }
     return read;
+}
+
+std::array<BYTE, 256> ReadPaletteOrder(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return ReadPaletteOrderText({});
+    // 256 numbers take a few kilobytes; more is not read.
+    std::string text(64 * 1024, '\0');
+    file.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(file.gcount()));
+    return ReadPaletteOrderText(text);
 }
 
 std::string PaletteOrderFilePath()

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CDataExchange;
@@ -16,6 +17,8 @@ class CDataExchange;
 // file that holds a number outside 0-255, cell n shows entry n; a short
 // file leaves its remaining cells showing their own entries.
 std::array<BYTE, 256> ReadPaletteOrder(const std::string& path);
+// The same for the file's text.
+std::array<BYTE, 256> ReadPaletteOrderText(std::string_view text);
 // The order file of the program: KDPAL32.DAT in the program's folder.
 std::string PaletteOrderFilePath();
 
