@@ -653,6 +653,13 @@ void CMainFrame::HideFloatingBars()
         if (m_colorToolShown)
             ShowControlBar(fill, FALSE, FALSE);
     }
+    // The toolboxes go too; their shown flags stay what the user chose.
+    for (int slot = 0; slot < kToolboxSlots; ++slot)
+        if (CKdHotToolBar* bar = GetToolbox(slot); bar && bar->GetSafeHwnd()) {
+            bar->SetVisibleBeforeHiding(bar->IsWindowVisible());
+            if (bar->IsWindowVisible())
+                ShowControlBar(bar, FALSE, FALSE);
+        }
     RecalcLayout();
     SetFocus();
 }
@@ -667,6 +674,12 @@ void CMainFrame::RestoreFloatingBars()
     CPaletteBar* fill = GetColourPalette(kFillColourBar);
     if (fill && m_colorToolShown)
         ShowControlBar(fill, TRUE, FALSE);
+    for (int slot = 0; slot < kToolboxSlots; ++slot)
+        if (CKdHotToolBar* bar = GetToolbox(slot);
+            bar && bar->GetSafeHwnd() && bar->WasVisibleBeforeHiding()) {
+            bar->SetVisibleBeforeHiding(FALSE);
+            ShowControlBar(bar, TRUE, FALSE);
+        }
     RecalcLayout();
     SetFocus();
 }

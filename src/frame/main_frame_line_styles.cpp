@@ -35,7 +35,6 @@ constexpr UINT kFirstDashLine = 11103;
 constexpr UINT kLastDashLine = 11110;
 constexpr UINT kHairLine = 11111;
 constexpr UINT kLastWidth = 11115;
-constexpr UINT kMoreLine = 11092;
 constexpr UINT kLineStyleCommand = 10092;
 constexpr UINT kLineWidthCommand = 11078;
 constexpr UINT kDocLineStyle = 10406;
@@ -245,11 +244,7 @@ BOOL CMainFrame::OnLineStyleItem(UINT id)
 
 void CMainFrame::OnUpdateLineStyleItem(CCmdUI* ui)
 {
-    // The More Line sheet is not built.
-    if (ui->m_nID == kMoreLine) {
-        ui->Enable(FALSE);
-        return;
-    }
+    // More Line... (11092) is the drawing's: offered where its sheet is built.
     ui->Enable(TRUE);
 }
 

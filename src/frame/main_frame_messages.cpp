@@ -88,7 +88,7 @@ const CommandMap* CMainFrame::GetCommandMap() const
             E::Update(11078, &CMainFrame::OnUpdateLineStyle),
             E::CommandWithResult(5208, 5208, &CMainFrame::OnLineStyleItem),
             E::CommandWithResult(11093, 11115, &CMainFrame::OnLineStyleItem),
-            E::UpdateRange(11092, 11115, &CMainFrame::OnUpdateLineStyleItem),
+            E::UpdateRange(11093, 11115, &CMainFrame::OnUpdateLineStyleItem),
             E::Update(5208, &CMainFrame::OnUpdateLineStyleItem),
             E::CommandWithResult(10631, 10670, &CMainFrame::OnToolboxToggle),
             E::UpdateRange(10631, 10670, &CMainFrame::OnUpdateToolboxToggle),

@@ -44,6 +44,7 @@ constexpr UINT kLinePalette = 4272;
 struct MenuVisit {
     std::vector<std::string> items;
     std::vector<std::string> checked;
+    std::vector<std::string> disabled;
     bool shown = false;
     QPoint at; // where the first menu opened, on the screen
 };
@@ -77,6 +78,8 @@ private:
                 visit.items.push_back(action->text().toStdString());
                 if (action->isChecked())
                     visit.checked.push_back(action->text().toStdString());
+                if (!action->isEnabled())
+                    visit.disabled.push_back(action->text().toStdString());
             }
         }
         if (m_step >= m_path.size()) {
@@ -318,6 +321,7 @@ TEST_F(ColourPaletteWindowTest, RoadFromThePropertyBarMakesTheLineASmartLine)
         (std::vector<std::string> {
             "S&olid Line", "Sm&art Line", "&Dash  Line", "&More Line ..." }));
     EXPECT_EQ(chooser.visit.checked, (std::vector<std::string> { "S&olid Line" }));
+    EXPECT_TRUE(chooser.visit.disabled.empty()) << "More Line... opens its sheet";
 
     ASSERT_EQ(Visible().size(), 1u);
     CEntity* smart = Visible()[0];

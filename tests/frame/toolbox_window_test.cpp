@@ -299,6 +299,28 @@ TEST_F(ToolboxWindowTest, WithoutToolboxesTheDefaultsFilesAreMadeAndKept)
     EXPECT_EQ(int(GetProfileInt("Hot Tool2", "HotToolCmd1", 0)), 10025);
 }
 
+// The toolboxes go with the last drawing, keeping what the user chose to
+// show, and come back with the next one.
+TEST_F(ToolboxWindowTest, ToolboxesGoWithTheLastDrawingAndComeBack)
+{
+    WriteProfileInt("Hot Toolboxes", "Number", 2);
+    WriteProfileInt("Hot Tool1", "Show", 1);
+    WriteProfileInt("Hot Tool2", "Show", 0);
+    Menu(kReloadToolboxes);
+    CKdHotToolBar* shown = frame->GetToolbox(0);
+    CKdHotToolBar* hidden = frame->GetToolbox(1);
+    ASSERT_TRUE(shown && hidden);
+    ASSERT_TRUE(shown->IsWindowVisible());
+    doc->OnFileClose();
+    test_support::LetTheLoopRun();
+    ASSERT_FALSE(app->GetCurrentDocument());
+    EXPECT_FALSE(shown->IsWindowVisible());
+    EXPECT_TRUE(shown->IsShown()) << "still the user's choice";
+    Menu(57600);
+    EXPECT_TRUE(shown->IsWindowVisible());
+    EXPECT_FALSE(hidden->IsWindowVisible());
+}
+
 // A main frame that keeps the commands posted to it.
 class PostRecordingFrame : public CMainFrame {
 public:

@@ -45,6 +45,10 @@ public:
     void SetShown(BOOL shown) { m_shown = shown; }
     int GetNumber() const { return m_number; }
     void SetNumber(int number) { m_number = number; }
+    // Whether it showed when the last drawing closed (it comes back with the
+    // next one).
+    BOOL WasVisibleBeforeHiding() const { return m_visibleBeforeHiding; }
+    void SetVisibleBeforeHiding(BOOL visible) { m_visibleBeforeHiding = visible; }
     const CString& GetName() const { return m_name; }
     void SetName(const CString& name) { m_name = name; }
     // Whether a button counts as bound to a file.
@@ -90,4 +94,5 @@ private:
     int m_number = 0;
     CString m_name;
     int m_lockedButton = -1;
+    BOOL m_visibleBeforeHiding = FALSE;
 };
