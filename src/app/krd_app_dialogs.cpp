@@ -1,11 +1,12 @@
 // The modal dialogs the application shows for commands the lower layers
 // run: the typed point dialogs, Custom Angle, Custom Distance, the
-// typed-command box, the Size Position sheet and Nudge.
+// typed-command box, the Size Position sheet, Nudge and Drawing Info.
 #include "app/krd_app.h"
 
 #include "document/krd_doc.h"
 #include "ui/dialogs/calculator_dlg.h"
 #include "ui/dialogs/command_box_dlg.h"
+#include "ui/dialogs/drawing_info_dlg.h"
 #include "ui/dialogs/nudge_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
 #include "ui/dialogs/size_position_sheet.h"
@@ -30,6 +31,9 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
         return TRUE;
     case 10427: // Calculator
         OpenCalculator();
+        return TRUE;
+    case 10042: // Drawing Info...
+        RunDrawingInfoDialog(document);
         return TRUE;
     case 10994: // Nudge
         if (document.HasSelection())

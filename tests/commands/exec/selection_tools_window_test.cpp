@@ -11,11 +11,13 @@
 #include "ui/dialogs/ribbons/rotate_ribbon.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ constexpr WORD kLine = 10025;
 constexpr WORD kCombineLines = 10302;
 constexpr WORD kSizePosition = 10152;
 constexpr WORD kAlignDistribute = 10761;
+constexpr WORD kCircle = 10030;
+constexpr WORD kDrawingInfo = 10042;
+constexpr WORD kSelectByType = 10413;
 constexpr WORD kGroupObjects = 10702;
 constexpr WORD kNudge = 10994;
 constexpr WORD kPickUpFormatting = 11087;
@@ -523,6 +528,84 @@ TEST_F(SelectionToolsWindowTest, AlignAndDistributeMoveTheSelectedRectangles)
     std::vector<double> xs { centreOf(a).x, centreOf(b).x, centreOf(c).x };
     std::sort(xs.begin(), xs.end());
     EXPECT_NEAR(xs[1], (xs[0] + xs[2]) / 2, pixel);
+}
+
+// The label that follows `caption` among the dialog's labels (the value
+// shown beside it).
+QString ValueBeside(QWidget* dialog, const QString& caption)
+{
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    for (int i = 0; i + 1 < labels.size(); ++i)
+        if (labels[i]->text() == caption)
+            return labels[i + 1]->text();
+    return "(no " + caption + ")";
+}
+
+// Edit > Select Objects By Type offers only the kinds the drawing holds:
+// with lines and a circle, Vector and Circle / Arc; ticking Vector selects
+// the lines alone.
+TEST_F(SelectionToolsWindowTest, SelectByTypeOffersOnlyTheKindsPresent)
+{
+    CEntity* first = Polyline({ { 200, 200 }, { 300, 240 } });
+    CEntity* second = Polyline({ { 200, 300 }, { 300, 340 } });
+    Menu(kCircle);
+    ClickAt(QPoint(500, 300));
+    ClickAt(QPoint(540, 300));
+    Menu(kIdle);
+    ASSERT_EQ(Entities().size(), 3u);
+    CEntity* circle = Entities().back();
+    ASSERT_TRUE(first && second && circle != second);
+
+    QStringList enabled;
+    WhenModalShown([&](QWidget* dialog) {
+        for (auto* box : dialog->findChildren<QAbstractButton*>())
+            if (box->isCheckable() && box->isEnabled())
+                enabled << box->text();
+        // A click on the box's own square, by its label.
+        QAbstractButton* vector = test_support::ButtonOf(dialog, "Vector");
+        ASSERT_TRUE(vector);
+        test_support::UserClick(vector, QPoint(6, vector->height() / 2));
+        EXPECT_TRUE(vector->isChecked());
+        Press(dialog, "OK");
+    });
+    Menu(kSelectByType);
+    enabled.sort();
+    EXPECT_EQ(enabled.join(", ").toStdString(), "Circle / Arc, Vector");
+    EXPECT_TRUE(first->GetMark() & 1);
+    EXPECT_TRUE(second->GetMark() & 1);
+    EXPECT_FALSE(circle->GetMark() & 1);
+}
+
+// File > Drawing Info shows the drawing's size as width x height x depth
+// and counts its objects by kind; a group counts as none, and neither do
+// the objects inside it.
+TEST_F(SelectionToolsWindowTest, DrawingInfoCountsTopLevelObjectsWithoutGroups)
+{
+    Polyline({ { 200, 200 }, { 300, 240 } });
+    Polyline({ { 400, 200 }, { 500, 240 } });
+    Polyline({ { 200, 300 }, { 300, 400 } });
+    SelectWindow(QPoint(180, 180), QPoint(520, 260));
+    Menu(kGroupObjects);
+    ASSERT_EQ(Entities().size(), 2u);
+    CPoint3D low, high;
+    doc->GetDrawingExtents(&low, &high, FALSE, FALSE, TRUE);
+    const double unit = doc->GetDrawingUnit();
+    char size[128];
+    std::snprintf(size, sizeof size, "%.3lf x %.3lf x %.3lf", (high.x - low.x) / unit,
+        (high.y - low.y) / unit, (high.z - low.z) / unit);
+
+    QString shownSize, total, vectors;
+    WhenModalShown([&](QWidget* dialog) {
+        shownSize = ValueBeside(dialog, "Drawing Size:");
+        total = ValueBeside(dialog, "Total Objects:");
+        vectors = ValueBeside(dialog, "Vector");
+        Press(dialog, "OK");
+    });
+    Menu(kDrawingInfo);
+    EXPECT_EQ(shownSize.toStdString(), size);
+    EXPECT_EQ(total.toStdString(), "1");
+    EXPECT_EQ(vectors.toStdString(), "1");
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
 }
 
 } // namespace
