@@ -1,6 +1,7 @@
 // The modal dialogs the application shows for commands the lower layers
 // run: the typed point dialogs, Custom Angle, Custom Distance, the
-// typed-command box, the Size Position sheet, Nudge and Drawing Info.
+// typed-command box, the Size Position sheet, Nudge, Drawing Info and the undo
+// and redo history lists.
 #include "app/krd_app.h"
 
 #include "document/krd_doc.h"
@@ -10,6 +11,7 @@
 #include "ui/dialogs/nudge_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
 #include "ui/dialogs/size_position_sheet.h"
+#include "ui/dialogs/undo_history_dlg.h"
 #include "ui/dialogs/value_dlgs.h"
 
 int CKrdApp::RunPointEntryDialog(WORD command, TypedPoint& point)
@@ -34,6 +36,10 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
         return TRUE;
     case 10042: // Drawing Info...
         RunDrawingInfoDialog(document);
+        return TRUE;
+    case 10898: // Undo Stack
+    case 10899: // Redo stack
+        ShowUndoHistory(document, command == 10899 ? 1 : 0);
         return TRUE;
     case 10994: // Nudge
         if (document.HasSelection())

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,6 +37,8 @@ constexpr WORD kAlignDistribute = 10761;
 constexpr WORD kCircle = 10030;
 constexpr WORD kDrawingInfo = 10042;
 constexpr WORD kSelectByType = 10413;
+constexpr WORD kUndoStack = 10898;
+constexpr WORD kRedoStack = 10899;
 constexpr WORD kGroupObjects = 10702;
 constexpr WORD kNudge = 10994;
 constexpr WORD kPickUpFormatting = 11087;
@@ -606,6 +609,70 @@ TEST_F(SelectionToolsWindowTest, DrawingInfoCountsTopLevelObjectsWithoutGroups)
     EXPECT_EQ(total.toStdString(), "1");
     EXPECT_EQ(vectors.toStdString(), "1");
     EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+}
+
+// The history list shown now: the visible top-level window holding a list.
+QListWidget* ShownHistoryList()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            if (auto* list = window->findChild<QListWidget*>(); list && list->isVisible())
+                return list;
+    return nullptr;
+}
+
+QString HistoryLabel(QListWidget* list)
+{
+    for (auto* label : list->window()->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            return label->text();
+    return QString();
+}
+
+// The Undo Stack button's list: one row a step, newest first; pointing at
+// the third row highlights the first three and reads "Undo 3 Actions"; a
+// click there undoes exactly three steps. The Redo stack then lists those
+// three, and pointing back at its first row reads "Redo 1 Action".
+TEST_F(SelectionToolsWindowTest, HistoryListUndoesAsManyStepsAsItShows)
+{
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Rectangle(QPoint(200 + 100 * i, 200), QPoint(260 + 100 * i, 240)));
+    ASSERT_EQ(Entities().size(), 4u);
+    const std::size_t steps = doc->GetUndoSteps().size();
+    ASSERT_GE(steps, 4u);
+
+    Menu(kUndoStack);
+    QListWidget* list = ShownHistoryList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(std::size_t(list->count()), steps);
+    EXPECT_EQ(HistoryLabel(list).toStdString(), "");
+    const QPoint third = list->visualItemRect(list->item(2)).center();
+    test_support::UserMove(list->viewport(), third);
+    QApplication::processEvents();
+    EXPECT_EQ(HistoryLabel(list).toStdString(), "Undo 3 Actions");
+    for (int row = 0; row < list->count(); ++row)
+        EXPECT_EQ(list->item(row)->isSelected(), row < 3) << row;
+    test_support::UserClick(list->viewport(), third);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(doc->GetUndoSteps().size(), steps - 3);
+    EXPECT_FALSE(ShownHistoryList()) << "the list goes after the choice";
+
+    Menu(kRedoStack);
+    list = ShownHistoryList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 3);
+    test_support::UserMove(list->viewport(), list->visualItemRect(list->item(1)).center());
+    test_support::UserMove(list->viewport(), list->visualItemRect(list->item(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(HistoryLabel(list).toStdString(), "Redo 1 Action");
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_FALSE(list->item(1)->isSelected());
+    test_support::UserClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(Entities().size(), 2u);
 }
 
 } // namespace
