@@ -1,7 +1,7 @@
 // The modal dialogs the application shows for commands the lower layers
 // run: the typed point dialogs, Custom Angle, Custom Distance, the
-// typed-command box, the Size Position sheet, Nudge, Drawing Info and the undo
-// and redo history lists.
+// typed-command box, the Size Position sheet, Nudge, Drawing Info, What's New and
+// the undo and redo history lists.
 #include "app/krd_app.h"
 
 #include "document/krd_doc.h"
@@ -13,6 +13,7 @@
 #include "ui/dialogs/size_position_sheet.h"
 #include "ui/dialogs/undo_history_dlg.h"
 #include "ui/dialogs/value_dlgs.h"
+#include "ui/dialogs/whats_new_dlg.h"
 
 int CKrdApp::RunPointEntryDialog(WORD command, TypedPoint& point)
 {
@@ -40,6 +41,9 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
     case 10898: // Undo Stack
     case 10899: // Redo stack
         ShowUndoHistory(document, command == 10899 ? 1 : 0);
+        return TRUE;
+    case 57672: // New features
+        RunWhatsNewDialog();
         return TRUE;
     case 10994: // Nudge
         if (document.HasSelection())

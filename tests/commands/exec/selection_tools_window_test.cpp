@@ -9,11 +9,14 @@
 #include "geometry/type_codes.h"
 #include "platform/dialog_controls.h"
 #include "ui/dialogs/ribbons/rotate_ribbon.h"
+#include "ui/dialogs/whats_new_dlg.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,6 +42,7 @@ constexpr WORD kDrawingInfo = 10042;
 constexpr WORD kSelectByType = 10413;
 constexpr WORD kUndoStack = 10898;
 constexpr WORD kRedoStack = 10899;
+constexpr WORD kWhatsNew = 57672;
 constexpr WORD kGroupObjects = 10702;
 constexpr WORD kNudge = 10994;
 constexpr WORD kPickUpFormatting = 11087;
@@ -674,5 +678,58 @@ TEST_F(SelectionToolsWindowTest, HistoryListUndoesAsManyStepsAsItShows)
         QApplication::processEvents();
     EXPECT_EQ(Entities().size(), 2u);
 }
+
+// Help > What's New shows the program's rich text as text; the close box
+// counts as Close and keeps the start-up choice.
+TEST_F(SelectionToolsWindowTest, WhatsNewShowsItsTextAndKeepsTheStartupChoice)
+{
+    ASSERT_EQ(app->whatNewCheck, 1);
+    QString shown;
+    WhenModalShown([&](QWidget* dialog) {
+        if (auto* text = dialog->findChild<QPlainTextEdit*>())
+            shown = text->toPlainText();
+        else if (auto* rich = dialog->findChild<QTextEdit*>())
+            shown = rich->toPlainText();
+        QAbstractButton* startup = test_support::ButtonOf(dialog, "Show what's new at startup");
+        ASSERT_TRUE(startup);
+        ASSERT_TRUE(startup->isChecked());
+        test_support::UserClick(startup, QPoint(6, startup->height() / 2));
+        Press(dialog, "Next");
+        dialog->close();
+    });
+    Menu(kWhatsNew);
+    EXPECT_TRUE(shown.startsWith("What's New in Tessaly")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Selection tools"));
+    EXPECT_FALSE(shown.contains("rtf1"));
+    EXPECT_FALSE(shown.contains("Arial")) << "the font table is no text";
+    EXPECT_EQ(app->whatNewCheck, 0);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+}
+
+// Rich text as plain text: paragraphs become lines, escapes are decoded,
+// tables and optional destinations are left out, and malformed input gives
+// what could be read.
+struct RtfCase {
+    const char* name;
+    const char* rtf;
+    const char* text;
+};
+
+class RtfText : public ::testing::TestWithParam<RtfCase> { };
+
+TEST_P(RtfText, IsReadAsPlainText)
+{
+    EXPECT_EQ(RtfToPlainText(GetParam().rtf), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, RtfText,
+    ::testing::Values(
+        RtfCase { "Paragraphs", R"({\rtf1 one\par two\line three})", "one\ntwo\nthree" },
+        RtfCase { "Tables", R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red0;}\f0 text})", "text" },
+        RtfCase { "Optional", R"({\rtf1{\*\generator X;}a\tab b})", "a\tb" },
+        RtfCase { "Escapes", R"({\rtf1 \{x\} \\ caf\'e9 \u8364?})", "{x} \\ caf\u00e9 \u20ac" },
+        RtfCase { "Unclosed", R"({\rtf1 {\b bold)", "bold" },
+        RtfCase { "TrailingBackslash", "{\\rtf1 end\\", "end" }),
+    [](const ::testing::TestParamInfo<RtfCase>& info) { return std::string(info.param.name); });
 
 } // namespace
