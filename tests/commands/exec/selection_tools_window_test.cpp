@@ -6,6 +6,7 @@
 #include "../../support/modal_answer.h"
 #include "../../support/user_fields.h"
 
+#include "document/length_text.h"
 #include "geometry/type_codes.h"
 #include "platform/dialog_controls.h"
 #include "ui/dialogs/ribbons/rotate_ribbon.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -731,5 +733,67 @@ INSTANTIATE_TEST_SUITE_P(Documents, RtfText,
         RtfCase { "Unclosed", R"({\rtf1 {\b bold)", "bold" },
         RtfCase { "TrailingBackslash", "{\\rtf1 end\\", "end" }),
     [](const ::testing::TestParamInfo<RtfCase>& info) { return std::string(info.param.name); });
+
+// The Position page: the horizontal field shows the selection box's left
+// edge; a new value moves the selection across by the difference. The X of
+// point 0 of a closed rectangle moves its closing point with it.
+TEST_F(SelectionToolsWindowTest, PositionPageMovesTheSelectionAndEditsAPoint)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    const int id = box->GetID();
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    ASSERT_GE(before.size(), 4u);
+    const double unit = doc->GetDrawingUnit();
+    CPoint3D low, high;
+    doc->RecalcSelectionBox();
+    CPoint3D centre;
+    doc->GetSelectionBox(&low, &high, &centre);
+    const QString left = QString(FormatLengthWithUnit(low.x / unit).GetString());
+    // Typed with three decimals, as the field shows lengths.
+    const QString typed = QString::number(low.x / unit + 10.0, 'f', 3);
+    const double shift = typed.toDouble() * unit - low.x;
+
+    WhenModalShown([&](QWidget* sheet) {
+        auto* tabs = sheet->findChild<QTabBar*>();
+        ASSERT_TRUE(tabs);
+        test_support::UserClick(tabs, tabs->tabRect(1).center());
+        QApplication::processEvents();
+        QLineEdit* horizontal = FieldShowing(sheet, left);
+        ASSERT_TRUE(horizontal) << left.toStdString();
+        TypeOver(horizontal, typed);
+        Press(sheet, "OK");
+    });
+    Menu(kSizePosition);
+    std::vector<CPoint3D> moved = before;
+    for (CPoint3D& p : moved)
+        p.x += shift;
+    ExpectPoints(PointsOf(*doc->GetEntity(id)), moved, "moved across", 1e-6);
+
+    const std::vector<CPoint3D> now = PointsOf(*doc->GetEntity(id));
+    const bool closes = now.front().x == now.back().x && now.front().y == now.back().y;
+    const QString pointX = QString(FormatLengthWithUnit(now[0].x / unit).GetString());
+    WhenModalShown([&](QWidget* sheet) {
+        // Point 0 lies on the left edge: the Horizontal field shows the same
+        // text, and X is the later of the two.
+        QLineEdit* x = nullptr;
+        for (auto* edit : sheet->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->text() == pointX)
+                x = edit;
+        ASSERT_TRUE(x) << pointX.toStdString();
+        TypeOver(x, QString::number(now[0].x / unit - 5.0, 'f', 3));
+        Press(sheet, "OK");
+    });
+    Menu(kSizePosition);
+    const std::vector<CPoint3D> edited = PointsOf(*doc->GetEntity(id));
+    EXPECT_NEAR(
+        edited[0].x, QString::number(now[0].x / unit - 5.0, 'f', 3).toDouble() * unit, 1e-6);
+    EXPECT_NEAR(edited[1].x, now[1].x, 1e-9) << "the other points stay";
+    if (closes) {
+        EXPECT_NEAR(edited.back().x, edited[0].x, 1e-9) << "the closing point follows";
+    }
+}
 
 } // namespace
