@@ -2,6 +2,7 @@
 #include "ui/dialogs/undo_history_dlg.h"
 
 #include "commands/exec/krd_cmd_exec.h"
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "platform/dialog_controls.h"
 #include "platform/resources.h"
@@ -22,8 +23,15 @@ namespace {
 
 constexpr BYTE kCreated = 2;
 
-// The one history list shown; a new one, or a choice, ends it.
-std::unique_ptr<CUndoHistoryDlg> g_shown;
+// The one history list shown; a new one, a choice, or the end of the main
+// window ends it. Held plainly: nothing of it may outlive the windows.
+CUndoHistoryDlg* g_shown = nullptr;
+
+void EndNow(CUndoHistoryDlg* list)
+{
+    list->DestroyWindow();
+    delete list;
+}
 
 void EndShown()
 {
@@ -31,12 +39,10 @@ void EndShown()
         return;
     // The window may be ending from inside one of its own handlers: it is
     // taken out of the slot now and goes once the handler has returned.
-    CUndoHistoryDlg* ending = g_shown.release();
+    CUndoHistoryDlg* ending = g_shown;
+    g_shown = nullptr;
     ending->ShowWindow(SW_HIDE);
-    QTimer::singleShot(0, [ending] {
-        ending->DestroyWindow();
-        delete ending;
-    });
+    QTimer::singleShot(0, [ending] { EndNow(ending); });
 }
 
 // What a step is called: the short name of its command (the string after
@@ -144,6 +150,11 @@ void CUndoHistoryDlg::Hover(int row)
 
 void CUndoHistoryDlg::Choose(int row)
 {
+    // The drawing may have been closed while the list was up.
+    if (GetAppContext().GetActiveDocument() != &m_document) {
+        EndShown();
+        return;
+    }
     CKrdCmdExec exec(&m_document);
     for (int i = 0; i <= row; ++i) {
         if (m_redo)
@@ -171,10 +182,20 @@ void ShowUndoHistory(CKrdDoc& document, int redo)
         list->MoveWindow(frame.left + 60, frame.top + 60, own.Width(), own.Height(), TRUE);
     }
     list->ShowWindow(SW_SHOW);
-    g_shown = std::move(list);
+    g_shown = list.release();
+    // The list goes with the main window.
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetWidget()) {
+        CUndoHistoryDlg* shown = g_shown;
+        QObject::connect(main->GetWidget(), &QObject::destroyed, [shown] {
+            if (g_shown != shown)
+                return;
+            g_shown = nullptr;
+            EndNow(shown);
+        });
+    }
 }
 
 CUndoHistoryDlg* GetShownUndoHistory()
 {
-    return g_shown.get();
+    return g_shown;
 }

@@ -267,6 +267,20 @@ TEST_F(SelectionToolsWindowTest, GroupThenUngroupGivesBackTheSameEntities)
     ExpectPoints(PointsOf(*doc->GetEntity(ids[1])), secondPoints, "second after ungroup");
     EXPECT_EQ(doc->FindOutermostUserGroup(ids[0]), 0);
     EXPECT_TRUE(doc->GetEntity(ids[0])->GetMark() & 1) << "the freed members are selected";
+
+    // Undo of the Ungroup: the group again, holding the two under their
+    // own ids, and nothing beside it.
+    const int groupId = group->GetID();
+    Menu(kUndo);
+    EXPECT_EQ(TopLevelIds(), (std::vector<int> { groupId }));
+    auto* again = dynamic_cast<CGroup*>(doc->GetEntity(groupId));
+    ASSERT_TRUE(again);
+    std::vector<int> standing;
+    for (const int id : again->GetMemberIDs())
+        if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
+            standing.push_back(id);
+    EXPECT_EQ(standing, ids);
+    ExpectPoints(PointsOf(*doc->GetEntity(ids[0])), firstPoints, "first after undo of ungroup");
 }
 
 // Combine Lines of a line of three points and one of four that starts where
