@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -283,24 +284,53 @@ TEST_F(SelectionToolsWindowTest, GroupThenUngroupGivesBackTheSameEntities)
     ExpectPoints(PointsOf(*doc->GetEntity(ids[0])), firstPoints, "first after undo of ungroup");
 }
 
-// Combine Lines of a line of three points and one of four that starts where
-// the first ends: one line of 3 + 4 - 1 points, selected, in the place of the
-// two; Undo gives the two back.
-TEST_F(SelectionToolsWindowTest, CombineLinesJoinsTwoLinesAtTheirCommonEnd)
+// Combine Lines of a line of three points (selected first) and one of four
+// that meets it at one end: one line of 3 + 4 - 1 points, selected, in the
+// place of the two, the second reversed where its ends call for it; Undo
+// gives the two back.
+struct CombineCase {
+    const char* name;
+    std::vector<QPoint> second; // the first is (200, 300) (260, 250) (320, 300)
+    QPoint box; // the centre of the dragged box, on the common end
+    bool secondFirst; // the joined line runs through the second line first
+    bool reversed; // the second line runs backwards in it
+};
+
+void PrintTo(const CombineCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class CombineLinesWindowTest : public SelectionToolsWindowTest,
+                               public ::testing::WithParamInterface<CombineCase> { };
+
+TEST_P(CombineLinesWindowTest, JoinsTwoLinesAtTheirCommonEnd)
+{
+    const CombineCase& c = GetParam();
     const std::vector<QPoint> a { { 200, 300 }, { 260, 250 }, { 320, 300 } };
-    const std::vector<QPoint> b { { 320, 300 }, { 380, 350 }, { 440, 300 }, { 500, 350 } };
     CEntity* first = Polyline(a);
-    CEntity* second = Polyline(b);
+    CEntity* second = Polyline(c.second);
     ASSERT_TRUE(first && second && first != second);
     ASSERT_EQ(first->GetPointCount(), 3);
     ASSERT_EQ(second->GetPointCount(), 4);
+    const std::vector<CPoint3D> pointsA = PointsOf(*first);
+    std::vector<CPoint3D> pointsB = PointsOf(*second);
+    if (c.reversed)
+        std::reverse(pointsB.begin(), pointsB.end());
+    std::vector<CPoint3D> expected;
+    if (c.secondFirst) {
+        expected.assign(pointsB.begin(), pointsB.end() - 1);
+        expected.insert(expected.end(), pointsA.begin(), pointsA.end());
+    } else {
+        expected = pointsA;
+        expected.insert(expected.end(), pointsB.begin() + 1, pointsB.end());
+    }
     ClickAt(QPoint(230, 275));
     ASSERT_EQ(doc->GetFirstSelectedEntity(), first);
 
     Menu(kCombineLines);
     ASSERT_EQ(doc->GetCurrentCommand(), kCombineLines);
-    Drag(QPoint(300, 280), QPoint(340, 320));
+    Drag(c.box - QPoint(20, 20), c.box + QPoint(20, 20));
     QApplication::processEvents();
 
     const std::vector<CEntity*> top = Entities();
@@ -308,17 +338,25 @@ TEST_F(SelectionToolsWindowTest, CombineLinesJoinsTwoLinesAtTheirCommonEnd)
     CEntity* joined = top[0];
     EXPECT_TRUE(first->IsErased());
     EXPECT_TRUE(second->IsErased());
-    std::vector<CPoint3D> expected;
-    for (QPoint p : a)
-        expected.push_back(WorldAt(p));
-    for (std::size_t i = 1; i < b.size(); ++i)
-        expected.push_back(WorldAt(b[i]));
-    ExpectPoints(PointsOf(*joined), expected, "joined", 1e-6);
+    ASSERT_EQ(expected.size(), 3u + 4u - 1u);
+    ExpectPoints(PointsOf(*joined), expected, "joined", 1e-9);
     EXPECT_EQ(doc->GetFirstSelectedEntity(), joined);
 
     Menu(kUndo);
     EXPECT_EQ(TopLevelIds(), (std::vector<int> { first->GetID(), second->GetID() }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, CombineLinesWindowTest,
+    ::testing::Values(
+        CombineCase { "EndToStart", { { 320, 300 }, { 380, 350 }, { 440, 300 }, { 500, 350 } },
+            { 320, 300 }, false, false },
+        CombineCase { "EndToEnd", { { 500, 350 }, { 440, 300 }, { 380, 350 }, { 320, 300 } },
+            { 320, 300 }, false, true },
+        CombineCase { "StartToEnd", { { 40, 350 }, { 80, 300 }, { 140, 350 }, { 200, 300 } },
+            { 200, 300 }, true, false },
+        CombineCase { "StartToStart", { { 200, 300 }, { 140, 350 }, { 80, 300 }, { 40, 350 } },
+            { 200, 300 }, true, true }),
+    [](const ::testing::TestParamInfo<CombineCase>& info) { return std::string(info.param.name); });
 
 // Pick Up Formatting takes the first rectangle's attributes and leaves
 // nothing in the drawing, however often it is given; Apply Formatting gives
