@@ -1,17 +1,21 @@
 // The modal dialogs the application shows for commands the lower layers
 // run: the typed point dialogs, Custom Angle, Custom Distance, the
-// typed-command box, the Size Position sheet and Nudge.
+// typed-command box, the Size Position sheet, Nudge, Drawing Info, What's New and
+// the undo and redo history lists.
 #include "app/krd_app.h"
 
 #include "document/krd_doc.h"
 #include "ui/dialogs/calculator_dlg.h"
 #include "ui/dialogs/command_box_dlg.h"
+#include "ui/dialogs/drawing_info_dlg.h"
 #include "ui/dialogs/nudge_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
 #include "ui/dialogs/size_position_sheet.h"
 #include "ui/dialogs/drop_list_dlg.h"
 #include "ui/dialogs/styles/more_line_sheet.h"
+#include "ui/dialogs/undo_history_dlg.h"
 #include "ui/dialogs/value_dlgs.h"
+#include "ui/dialogs/whats_new_dlg.h"
 
 int CKrdApp::RunPointEntryDialog(WORD command, TypedPoint& point)
 {
@@ -32,6 +36,16 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
         return TRUE;
     case 10427: // Calculator
         OpenCalculator();
+        return TRUE;
+    case 10042: // Drawing Info...
+        RunDrawingInfoDialog(document);
+        return TRUE;
+    case 10898: // Undo Stack
+    case 10899: // Redo stack
+        ShowUndoHistory(document, command == 10899 ? 1 : 0);
+        return TRUE;
+    case 57672: // New features
+        RunWhatsNewDialog();
         return TRUE;
     case 10994: // Nudge
         if (document.HasSelection())

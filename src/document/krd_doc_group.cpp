@@ -60,6 +60,10 @@ int CKrdDoc::UngroupSelection()
     for (const int id : group->GetMemberIDs())
         if (CEntity* member = id > 0 ? GetEntity(id) : nullptr; member && !member->IsErased())
             members.push_back(id);
+    // Each member keeps a copy in the group, so that Undo gives the group
+    // its members back under their own ids.
+    for (const int id : members)
+        SaveEntityForUndo(id);
     for (const int id : members) {
         CEntity* member = GetEntity(id);
         if (!member)

@@ -123,10 +123,8 @@ CEntity* CKrdDoc::FindJoinCandidate(const CPoint3D* points, int count)
         CPoint3D start, last;
         if ((GetPathEndPoint(*entity, true, start) && ArePointsClose(zoom, start, end, kNearEnds))
             || (GetPathEndPoint(*entity, false, last)
-                && ArePointsClose(zoom, last, end, kNearEnds))) {
-            entity->SetMark(kSelected);
+                && ArePointsClose(zoom, last, end, kNearEnds)))
             return entity;
-        }
     }
     return nullptr;
 }
@@ -168,6 +166,12 @@ int CKrdDoc::JoinTwoPaths(CEntity* candidate, const CPoint3D* points, int count)
     } else {
         return 0;
     }
+    // The joined line first: the two go only once it stands.
+    if (!AddEntity(kLineKind, joined.data(), int(joined.size()), ""))
+        return 0;
+    CEntity* line = GetEntity(GetNextEntityID() - 1);
+    if (!line)
+        return 0;
     const COLORREF color = a->GetColor();
     const BYTE layer = a->GetLayer();
     for (CEntity* source : { a, candidate }) {
@@ -175,11 +179,6 @@ int CKrdDoc::JoinTwoPaths(CEntity* candidate, const CPoint3D* points, int count)
         source->SetMark(0);
         SetEntityDeleted(source->GetID(), 1);
     }
-    if (!AddEntity(kLineKind, joined.data(), int(joined.size()), ""))
-        return 0;
-    CEntity* line = GetEntity(GetNextEntityID() - 1);
-    if (!line)
-        return 0;
     SetEntityDeleted(line->GetID(), 2);
     line->SetColor(color);
     line->SetLayer(layer);

@@ -306,6 +306,11 @@ constexpr UINT kUnseenInATest[] = {
     10627, // Add a Point
     10791, // Decrease Size (a selected text's)
     10792, // Increase Size
+    // Even spacing of the two selected lines: the first and last stay, and
+    // there is nothing between them to move (the selection tools' window
+    // tests space three).
+    10765, // Distribute Vertical
+    10769, // Distribute Horizontal
     // Snaps of the next click, and the snap modes whose items show no check:
     // the next click shows them.
     10072, // Line Snap

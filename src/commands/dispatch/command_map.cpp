@@ -100,6 +100,19 @@ BOOL RunDialogCommand(CKrdDoc& document, UINT id, void*)
     return TRUE;
 }
 
+// Drawing Info and What's New: over the running command, which resumes
+// after it.
+BOOL OnInformationDialog(CKrdDoc& document, UINT id, void*)
+{
+    if (!GetAppContext().StartCommand(document, WORD(id), kNested))
+        return TRUE;
+    GetAppContext().RunDialogCommand(document, WORD(id));
+    for (CViewPort* view : document.GetViews())
+        view->RedrawAllAndFeedback();
+    document.ExecuteCommand(WORD(id), kImmediate);
+    return TRUE;
+}
+
 constexpr DocCommandRow Row(Form form, UINT first, UINT last, int flag, WORD runId = 0)
 {
     DocCommandRow row;
@@ -615,8 +628,8 @@ constexpr DocCommandRow kRows[] = {
     Handler(10132, &OnMerge, "OnMerge"), // Merge...
     Refused(10037, "OnReopenWorkFile", kWaitsForFileCommands), // reopen from the working path
     Handler(10017, &OnPrint, "OnPrint"), // Print...
-    Refused(10042, "OnDrawingInfo", kWaitsForFileCommands), // Drawing Info...
-    Refused(57672, "OnWhatsNew", kWaitsForFileCommands), // New features
+    Handler(10042, &OnInformationDialog, "OnDrawingInfo"), // Drawing Info...
+    Handler(57672, &OnInformationDialog, "OnWhatsNew"), // New features
     Handler(10123, &OnRunPlexscript, "OnRunProgram"), // Run Plexscript...
     Handler(10124, &OnRunPlexscript, "OnRunProgram"), // Macro Execute...
     Handler(10125, &OnStopProgram, "OnStopProgram"), // Stop

@@ -630,7 +630,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10301, 10301, nullptr, "the keyboard page of the Options sheet" }, // ... for Files
     { 10218, 10218, nullptr, "the menu page of the Options sheet" }, // Customize Menu...
     { 10310, 10310, nullptr, "the tool bar page of the Options sheet" }, // Customize Toolbars...
-    { 10898, 10899, nullptr, "the undo history window" }, // Undo Stack, Redo stack
+    { 10898, 10899,
+        [](ImmediateCall& c) { return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse(); },
+        nullptr }, // Undo Stack, Redo stack
     { 10152, 10152,
         [](ImmediateCall& c) { return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse(); },
         nullptr }, // Size && Position

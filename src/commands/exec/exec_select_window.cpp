@@ -5,6 +5,7 @@
 #include "commands/exec/krd_cmd_exec.h"
 
 #include "context/app_context.h"
+#include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
@@ -35,10 +36,33 @@ bool Intersects(const CRect& a, const CRect& b)
 // The dialog reads its check boxes while its controls still exist.
 class CSelectTypeDialog : public CDialog {
 public:
-    explicit CSelectTypeDialog(BYTE* mask)
+    CSelectTypeDialog(BYTE* mask, CKrdDoc& document)
         : CDialog(kSelectTypeDialog)
         , m_mask(mask)
+        , m_document(document)
     {
+    }
+
+    // Only the kinds the drawing holds at its top level can be ticked.
+    BOOL OnInitDialog() override
+    {
+        for (const SelectTypeBox& box : kSelectTypeBoxes)
+            if (CWnd* check = GetDlgItem(box.control))
+                check->EnableWindow(FALSE);
+        for (const int id : m_document.GetRootGroup()->GetMemberIDs()) {
+            const CEntity* entity = id > 0 ? m_document.GetEntity(id) : nullptr;
+            if (!entity || entity->IsErased())
+                continue;
+            const int code = entity->GetTypeCode();
+            if (code <= 0)
+                continue;
+            for (const SelectTypeBox& box : kSelectTypeBoxes)
+                if (std::find(std::begin(box.codes), std::end(box.codes), code)
+                    != std::end(box.codes))
+                    if (CWnd* check = GetDlgItem(box.control))
+                        check->EnableWindow(TRUE);
+        }
+        return CDialog::OnInitDialog();
     }
 
     void OnOK() override
@@ -49,6 +73,7 @@ public:
 
 private:
     BYTE* m_mask;
+    CKrdDoc& m_document;
 };
 
 } // namespace
@@ -217,8 +242,12 @@ int CKrdCmdExec::SelectPointsInWindow(
 int CKrdCmdExec::SelectByType()
 {
     BYTE mask[kSelectTypeMaskSize] = {};
-    CSelectTypeDialog dialog(mask);
-    if (dialog.DoModal() != IDOK) {
+    CSelectTypeDialog dialog(mask, *m_document);
+    CFrameContext& frame = GetFrameContext();
+    const BOOL modal = frame.SetModalActive(TRUE);
+    const int result = dialog.DoModal();
+    frame.SetModalActive(modal);
+    if (result != IDOK) {
         m_document->SetCommandSucceeded(1);
         return 0;
     }

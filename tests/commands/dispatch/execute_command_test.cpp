@@ -269,7 +269,8 @@ TEST(CommandClassesTest, TheListsHaveTheirSizes)
         creating += IsEntityCreatingCommand(id);
         shapes += IsShapeDrawingCommand(id);
     }
-    EXPECT_EQ(changing, 174);
+    // Ungroup (10703) is not among them: it saves its members itself.
+    EXPECT_EQ(changing, 173);
     // 55, and Section Cutoff, Section Delete, the two Extend commands, the
     // three hatch commands, Trim Double Lines, the four corner commands, Weld
     // Two, Weld Group, Erase Last, Merge's placement and Character Spacing,

@@ -6,16 +6,24 @@
 #include "../../support/modal_answer.h"
 #include "../../support/user_fields.h"
 
+#include "document/length_text.h"
 #include "geometry/type_codes.h"
 #include "platform/dialog_controls.h"
 #include "ui/dialogs/ribbons/rotate_ribbon.h"
+#include "ui/dialogs/whats_new_dlg.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -32,6 +40,12 @@ constexpr WORD kLine = 10025;
 constexpr WORD kCombineLines = 10302;
 constexpr WORD kSizePosition = 10152;
 constexpr WORD kAlignDistribute = 10761;
+constexpr WORD kCircle = 10030;
+constexpr WORD kDrawingInfo = 10042;
+constexpr WORD kSelectByType = 10413;
+constexpr WORD kUndoStack = 10898;
+constexpr WORD kRedoStack = 10899;
+constexpr WORD kWhatsNew = 57672;
 constexpr WORD kGroupObjects = 10702;
 constexpr WORD kNudge = 10994;
 constexpr WORD kPickUpFormatting = 11087;
@@ -254,26 +268,69 @@ TEST_F(SelectionToolsWindowTest, GroupThenUngroupGivesBackTheSameEntities)
     ExpectPoints(PointsOf(*doc->GetEntity(ids[1])), secondPoints, "second after ungroup");
     EXPECT_EQ(doc->FindOutermostUserGroup(ids[0]), 0);
     EXPECT_TRUE(doc->GetEntity(ids[0])->GetMark() & 1) << "the freed members are selected";
+
+    // Undo of the Ungroup: the group again, holding the two under their
+    // own ids, and nothing beside it.
+    const int groupId = group->GetID();
+    Menu(kUndo);
+    EXPECT_EQ(TopLevelIds(), (std::vector<int> { groupId }));
+    auto* again = dynamic_cast<CGroup*>(doc->GetEntity(groupId));
+    ASSERT_TRUE(again);
+    std::vector<int> standing;
+    for (const int id : again->GetMemberIDs())
+        if (CEntity* e = doc->GetEntity(id); e && !e->IsErased())
+            standing.push_back(id);
+    EXPECT_EQ(standing, ids);
+    ExpectPoints(PointsOf(*doc->GetEntity(ids[0])), firstPoints, "first after undo of ungroup");
 }
 
-// Combine Lines of a line of three points and one of four that starts where
-// the first ends: one line of 3 + 4 - 1 points, selected, in the place of the
-// two; Undo gives the two back.
-TEST_F(SelectionToolsWindowTest, CombineLinesJoinsTwoLinesAtTheirCommonEnd)
+// Combine Lines of a line of three points (selected first) and one of four
+// that meets it at one end: one line of 3 + 4 - 1 points, selected, in the
+// place of the two, the second reversed where its ends call for it; Undo
+// gives the two back.
+struct CombineCase {
+    const char* name;
+    std::vector<QPoint> second; // the first is (200, 300) (260, 250) (320, 300)
+    QPoint box; // the centre of the dragged box, on the common end
+    bool secondFirst; // the joined line runs through the second line first
+    bool reversed; // the second line runs backwards in it
+};
+
+void PrintTo(const CombineCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class CombineLinesWindowTest : public SelectionToolsWindowTest,
+                               public ::testing::WithParamInterface<CombineCase> { };
+
+TEST_P(CombineLinesWindowTest, JoinsTwoLinesAtTheirCommonEnd)
+{
+    const CombineCase& c = GetParam();
     const std::vector<QPoint> a { { 200, 300 }, { 260, 250 }, { 320, 300 } };
-    const std::vector<QPoint> b { { 320, 300 }, { 380, 350 }, { 440, 300 }, { 500, 350 } };
     CEntity* first = Polyline(a);
-    CEntity* second = Polyline(b);
+    CEntity* second = Polyline(c.second);
     ASSERT_TRUE(first && second && first != second);
     ASSERT_EQ(first->GetPointCount(), 3);
     ASSERT_EQ(second->GetPointCount(), 4);
+    const std::vector<CPoint3D> pointsA = PointsOf(*first);
+    std::vector<CPoint3D> pointsB = PointsOf(*second);
+    if (c.reversed)
+        std::reverse(pointsB.begin(), pointsB.end());
+    std::vector<CPoint3D> expected;
+    if (c.secondFirst) {
+        expected.assign(pointsB.begin(), pointsB.end() - 1);
+        expected.insert(expected.end(), pointsA.begin(), pointsA.end());
+    } else {
+        expected = pointsA;
+        expected.insert(expected.end(), pointsB.begin() + 1, pointsB.end());
+    }
     ClickAt(QPoint(230, 275));
     ASSERT_EQ(doc->GetFirstSelectedEntity(), first);
 
     Menu(kCombineLines);
     ASSERT_EQ(doc->GetCurrentCommand(), kCombineLines);
-    Drag(QPoint(300, 280), QPoint(340, 320));
+    Drag(c.box - QPoint(20, 20), c.box + QPoint(20, 20));
     QApplication::processEvents();
 
     const std::vector<CEntity*> top = Entities();
@@ -281,17 +338,25 @@ TEST_F(SelectionToolsWindowTest, CombineLinesJoinsTwoLinesAtTheirCommonEnd)
     CEntity* joined = top[0];
     EXPECT_TRUE(first->IsErased());
     EXPECT_TRUE(second->IsErased());
-    std::vector<CPoint3D> expected;
-    for (QPoint p : a)
-        expected.push_back(WorldAt(p));
-    for (std::size_t i = 1; i < b.size(); ++i)
-        expected.push_back(WorldAt(b[i]));
-    ExpectPoints(PointsOf(*joined), expected, "joined", 1e-6);
+    ASSERT_EQ(expected.size(), 3u + 4u - 1u);
+    ExpectPoints(PointsOf(*joined), expected, "joined", 1e-9);
     EXPECT_EQ(doc->GetFirstSelectedEntity(), joined);
 
     Menu(kUndo);
     EXPECT_EQ(TopLevelIds(), (std::vector<int> { first->GetID(), second->GetID() }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, CombineLinesWindowTest,
+    ::testing::Values(
+        CombineCase { "EndToStart", { { 320, 300 }, { 380, 350 }, { 440, 300 }, { 500, 350 } },
+            { 320, 300 }, false, false },
+        CombineCase { "EndToEnd", { { 500, 350 }, { 440, 300 }, { 380, 350 }, { 320, 300 } },
+            { 320, 300 }, false, true },
+        CombineCase { "StartToEnd", { { 40, 350 }, { 80, 300 }, { 140, 350 }, { 200, 300 } },
+            { 200, 300 }, true, false },
+        CombineCase { "StartToStart", { { 200, 300 }, { 140, 350 }, { 80, 300 }, { 40, 350 } },
+            { 200, 300 }, true, true }),
+    [](const ::testing::TestParamInfo<CombineCase>& info) { return std::string(info.param.name); });
 
 // Pick Up Formatting takes the first rectangle's attributes and leaves
 // nothing in the drawing, however often it is given; Apply Formatting gives
@@ -529,6 +594,263 @@ TEST_F(SelectionToolsWindowTest, AlignAndDistributeMoveTheSelectedRectangles)
     std::vector<double> xs { centreOf(a).x, centreOf(b).x, centreOf(c).x };
     std::sort(xs.begin(), xs.end());
     EXPECT_NEAR(xs[1], (xs[0] + xs[2]) / 2, pixel);
+}
+
+// The label that follows `caption` among the dialog's labels (the value
+// shown beside it).
+QString ValueBeside(QWidget* dialog, const QString& caption)
+{
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    for (int i = 0; i + 1 < labels.size(); ++i)
+        if (labels[i]->text() == caption)
+            return labels[i + 1]->text();
+    return "(no " + caption + ")";
+}
+
+// Edit > Select Objects By Type offers only the kinds the drawing holds:
+// with lines and a circle, Vector and Circle / Arc; ticking Vector selects
+// the lines alone.
+TEST_F(SelectionToolsWindowTest, SelectByTypeOffersOnlyTheKindsPresent)
+{
+    CEntity* first = Polyline({ { 200, 200 }, { 300, 240 } });
+    CEntity* second = Polyline({ { 200, 300 }, { 300, 340 } });
+    Menu(kCircle);
+    ClickAt(QPoint(500, 300));
+    ClickAt(QPoint(540, 300));
+    Menu(kIdle);
+    ASSERT_EQ(Entities().size(), 3u);
+    CEntity* circle = Entities().back();
+    ASSERT_TRUE(first && second && circle != second);
+
+    QStringList enabled;
+    WhenModalShown([&](QWidget* dialog) {
+        for (auto* box : dialog->findChildren<QAbstractButton*>())
+            if (box->isCheckable() && box->isEnabled())
+                enabled << box->text();
+        // A click on the box's own square, by its label.
+        QAbstractButton* vector = test_support::ButtonOf(dialog, "Vector");
+        ASSERT_TRUE(vector);
+        test_support::UserClick(vector, QPoint(6, vector->height() / 2));
+        EXPECT_TRUE(vector->isChecked());
+        Press(dialog, "OK");
+    });
+    Menu(kSelectByType);
+    enabled.sort();
+    EXPECT_EQ(enabled.join(", ").toStdString(), "Circle / Arc, Vector");
+    EXPECT_TRUE(first->GetMark() & 1);
+    EXPECT_TRUE(second->GetMark() & 1);
+    EXPECT_FALSE(circle->GetMark() & 1);
+}
+
+// File > Drawing Info shows the drawing's size as width x height x depth
+// and counts its objects by kind; a group counts as none, and neither do
+// the objects inside it.
+TEST_F(SelectionToolsWindowTest, DrawingInfoCountsTopLevelObjectsWithoutGroups)
+{
+    Polyline({ { 200, 200 }, { 300, 240 } });
+    Polyline({ { 400, 200 }, { 500, 240 } });
+    Polyline({ { 200, 300 }, { 300, 400 } });
+    SelectWindow(QPoint(180, 180), QPoint(520, 260));
+    Menu(kGroupObjects);
+    ASSERT_EQ(Entities().size(), 2u);
+    CPoint3D low, high;
+    doc->GetDrawingExtents(&low, &high, FALSE, FALSE, TRUE);
+    const double unit = doc->GetDrawingUnit();
+    char size[128];
+    std::snprintf(size, sizeof size, "%.3lf x %.3lf x %.3lf", (high.x - low.x) / unit,
+        (high.y - low.y) / unit, (high.z - low.z) / unit);
+
+    QString shownSize, total, vectors;
+    WhenModalShown([&](QWidget* dialog) {
+        shownSize = ValueBeside(dialog, "Drawing Size:");
+        total = ValueBeside(dialog, "Total Objects:");
+        vectors = ValueBeside(dialog, "Vector");
+        Press(dialog, "OK");
+    });
+    Menu(kDrawingInfo);
+    EXPECT_EQ(shownSize.toStdString(), size);
+    EXPECT_EQ(total.toStdString(), "1");
+    EXPECT_EQ(vectors.toStdString(), "1");
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+}
+
+// The history list shown now: the visible top-level window holding a list.
+QListWidget* ShownHistoryList()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            if (auto* list = window->findChild<QListWidget*>(); list && list->isVisible())
+                return list;
+    return nullptr;
+}
+
+QString HistoryLabel(QListWidget* list)
+{
+    for (auto* label : list->window()->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            return label->text();
+    return QString();
+}
+
+// The Undo Stack button's list: one row a step, newest first; pointing at
+// the third row highlights the first three and reads "Undo 3 Actions"; a
+// click there undoes exactly three steps. The Redo stack then lists those
+// three, and pointing back at its first row reads "Redo 1 Action".
+TEST_F(SelectionToolsWindowTest, HistoryListUndoesAsManyStepsAsItShows)
+{
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Rectangle(QPoint(200 + 100 * i, 200), QPoint(260 + 100 * i, 240)));
+    ASSERT_EQ(Entities().size(), 4u);
+    const std::size_t steps = doc->GetUndoSteps().size();
+    ASSERT_GE(steps, 4u);
+
+    Menu(kUndoStack);
+    QListWidget* list = ShownHistoryList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(std::size_t(list->count()), steps);
+    EXPECT_EQ(HistoryLabel(list).toStdString(), "");
+    const QPoint third = list->visualItemRect(list->item(2)).center();
+    test_support::UserMove(list->viewport(), third);
+    QApplication::processEvents();
+    EXPECT_EQ(HistoryLabel(list).toStdString(), "Undo 3 Actions");
+    for (int row = 0; row < list->count(); ++row)
+        EXPECT_EQ(list->item(row)->isSelected(), row < 3) << row;
+    test_support::UserClick(list->viewport(), third);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(doc->GetUndoSteps().size(), steps - 3);
+    EXPECT_FALSE(ShownHistoryList()) << "the list goes after the choice";
+
+    Menu(kRedoStack);
+    list = ShownHistoryList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 3);
+    test_support::UserMove(list->viewport(), list->visualItemRect(list->item(1)).center());
+    test_support::UserMove(list->viewport(), list->visualItemRect(list->item(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(HistoryLabel(list).toStdString(), "Redo 1 Action");
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_FALSE(list->item(1)->isSelected());
+    test_support::UserClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(Entities().size(), 2u);
+}
+
+// Help > What's New shows the program's rich text as text; the close box
+// counts as Close and keeps the start-up choice.
+TEST_F(SelectionToolsWindowTest, WhatsNewShowsItsTextAndKeepsTheStartupChoice)
+{
+    ASSERT_EQ(app->whatNewCheck, 1);
+    QString shown;
+    WhenModalShown([&](QWidget* dialog) {
+        if (auto* text = dialog->findChild<QPlainTextEdit*>())
+            shown = text->toPlainText();
+        else if (auto* rich = dialog->findChild<QTextEdit*>())
+            shown = rich->toPlainText();
+        QAbstractButton* startup = test_support::ButtonOf(dialog, "Show what's new at startup");
+        ASSERT_TRUE(startup);
+        ASSERT_TRUE(startup->isChecked());
+        test_support::UserClick(startup, QPoint(6, startup->height() / 2));
+        Press(dialog, "Next");
+        dialog->close();
+    });
+    Menu(kWhatsNew);
+    EXPECT_TRUE(shown.startsWith("What's New in Tessaly")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Selection tools"));
+    EXPECT_FALSE(shown.contains("rtf1"));
+    EXPECT_FALSE(shown.contains("Arial")) << "the font table is no text";
+    EXPECT_EQ(app->whatNewCheck, 0);
+    EXPECT_EQ(doc->GetCurrentCommand(), kIdle);
+}
+
+// Rich text as plain text: paragraphs become lines, escapes are decoded,
+// tables and optional destinations are left out, and malformed input gives
+// what could be read.
+struct RtfCase {
+    const char* name;
+    const char* rtf;
+    const char* text;
+};
+
+class RtfText : public ::testing::TestWithParam<RtfCase> { };
+
+TEST_P(RtfText, IsReadAsPlainText)
+{
+    EXPECT_EQ(RtfToPlainText(GetParam().rtf), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, RtfText,
+    ::testing::Values(
+        RtfCase { "Paragraphs", R"({\rtf1 one\par two\line three})", "one\ntwo\nthree" },
+        RtfCase { "Tables", R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red0;}\f0 text})", "text" },
+        RtfCase { "Optional", R"({\rtf1{\*\generator X;}a\tab b})", "a\tb" },
+        RtfCase { "Escapes", R"({\rtf1 \{x\} \\ caf\'e9 \u8364?})", "{x} \\ caf\u00e9 \u20ac" },
+        RtfCase { "Unclosed", R"({\rtf1 {\b bold)", "bold" },
+        RtfCase { "TrailingBackslash", "{\\rtf1 end\\", "end" }),
+    [](const ::testing::TestParamInfo<RtfCase>& info) { return std::string(info.param.name); });
+
+// The Position page: the horizontal field shows the selection box's left
+// edge; a new value moves the selection across by the difference. The X of
+// point 0 of a closed rectangle moves its closing point with it.
+TEST_F(SelectionToolsWindowTest, PositionPageMovesTheSelectionAndEditsAPoint)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    const int id = box->GetID();
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    ASSERT_GE(before.size(), 4u);
+    const double unit = doc->GetDrawingUnit();
+    CPoint3D low, high;
+    doc->RecalcSelectionBox();
+    CPoint3D centre;
+    doc->GetSelectionBox(&low, &high, &centre);
+    const QString left = QString(FormatLengthWithUnit(low.x / unit).GetString());
+    // Typed with three decimals, as the field shows lengths.
+    const QString typed = QString::number(low.x / unit + 10.0, 'f', 3);
+    const double shift = typed.toDouble() * unit - low.x;
+
+    WhenModalShown([&](QWidget* sheet) {
+        auto* tabs = sheet->findChild<QTabBar*>();
+        ASSERT_TRUE(tabs);
+        test_support::UserClick(tabs, tabs->tabRect(1).center());
+        QApplication::processEvents();
+        QLineEdit* horizontal = FieldShowing(sheet, left);
+        ASSERT_TRUE(horizontal) << left.toStdString();
+        TypeOver(horizontal, typed);
+        Press(sheet, "OK");
+    });
+    Menu(kSizePosition);
+    std::vector<CPoint3D> moved = before;
+    for (CPoint3D& p : moved)
+        p.x += shift;
+    ExpectPoints(PointsOf(*doc->GetEntity(id)), moved, "moved across", 1e-6);
+
+    const std::vector<CPoint3D> now = PointsOf(*doc->GetEntity(id));
+    const bool closes = now.front().x == now.back().x && now.front().y == now.back().y;
+    const QString pointX = QString(FormatLengthWithUnit(now[0].x / unit).GetString());
+    WhenModalShown([&](QWidget* sheet) {
+        // Point 0 lies on the left edge: the Horizontal field shows the same
+        // text, and X is the later of the two.
+        QLineEdit* x = nullptr;
+        for (auto* edit : sheet->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->text() == pointX)
+                x = edit;
+        ASSERT_TRUE(x) << pointX.toStdString();
+        TypeOver(x, QString::number(now[0].x / unit - 5.0, 'f', 3));
+        Press(sheet, "OK");
+    });
+    Menu(kSizePosition);
+    const std::vector<CPoint3D> edited = PointsOf(*doc->GetEntity(id));
+    EXPECT_NEAR(
+        edited[0].x, QString::number(now[0].x / unit - 5.0, 'f', 3).toDouble() * unit, 1e-6);
+    EXPECT_NEAR(edited[1].x, now[1].x, 1e-9) << "the other points stay";
+    if (closes) {
+        EXPECT_NEAR(edited.back().x, edited[0].x, 1e-9) << "the closing point follows";
+    }
 }
 
 } // namespace
