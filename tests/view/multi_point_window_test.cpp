@@ -1003,15 +1003,13 @@ void NotTurned(WaitingCommandWindow& test, const Points&, const CPoint3D&)
     EXPECT_FALSE(test.square->IsErased());
 }
 
-// The text art alignment and scaling run in the edit executor, which does
-// not carry them out in this build yet: the completion says so (a command
-// ended without completing says nothing).
-void CompletionSaysNotAvailable(WaitingCommandWindow& test, const Points&, const CPoint3D&)
+// The text art alignment and scaling with no Text Art in the box: the
+// square stays as it was and nothing is said.
+void NoTextArtToFit(WaitingCommandWindow& test, const Points&, const CPoint3D&)
 {
-    ASSERT_EQ(test.messages.requests().size(), 1u);
-    EXPECT_NE(std::string(test.messages.requests()[0].text.GetString()).find("not available"),
-        std::string::npos)
-        << test.messages.requests()[0].text.GetString();
+    EXPECT_TRUE(test.messages.requests().empty());
+    ExpectShape(PointsOf(*test.square), test.before, "the square");
+    EXPECT_FALSE(test.square->IsErased());
 }
 
 // Align Drawing: the first point lands on the second; with four points the
@@ -1167,11 +1165,11 @@ void AnswerTheArea(WaitingCommandWindow& test)
 const WaitingCase kWaitingCases[] = {
     { "Rotate", kRotate, 0, 2, Scattered, TurnedToTheBandAngle },
     { "FreehandRotate", 10185, 0, 2, Scattered, NotTurned },
-    { "TextToLeft", 10459, 2, 3, Scattered, CompletionSaysNotAvailable },
-    { "TextToRight", 10460, 2, 3, Scattered, CompletionSaysNotAvailable },
-    { "TextToCenter", 10461, 2, 3, Scattered, CompletionSaysNotAvailable },
-    { "ZoomText", 10462, 3, 4, Scattered, CompletionSaysNotAvailable },
-    { "ScaleText", 10463, 3, 4, Scattered, CompletionSaysNotAvailable },
+    { "TextToLeft", 10459, 2, 3, Scattered, NoTextArtToFit },
+    { "TextToRight", 10460, 2, 3, Scattered, NoTextArtToFit },
+    { "TextToCenter", 10461, 2, 3, Scattered, NoTextArtToFit },
+    { "ZoomText", 10462, 3, 4, Scattered, NoTextArtToFit },
+    { "ScaleText", 10463, 3, 4, Scattered, NoTextArtToFit },
     { "AlignDrawing", kAlignDrawing, 2, 4, AlignPairs, AlignedOnThePoints },
     { "Area", kArea, 3, 200, AroundACircle, AreaOfThePoints, AnswerTheArea },
     { "GradientFill", kGradientFill, 1, 3, OnTheSquareThenAcross, GradientAlongThePoints },
