@@ -315,6 +315,13 @@ int CKrdView::RunViewCommand(WORD id, const CPoint3D* points, int count)
         return zoom.OpenViewFile();
     case 10336: // View Save...
         return zoom.SaveViewFile();
+    case 10048: // Tessaly Tile Settings...
+        if (m_document)
+            m_document->SetAutoTile(0);
+        zoom.ChooseDefaultTile();
+        if (m_document)
+            m_document->SetAutoTile(GetAppContext().defaultTile);
+        return 1;
     case 10027: // the drawing's windows to the front
         zoom.BringViewsToFront();
         return 1;
