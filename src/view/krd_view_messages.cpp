@@ -11,6 +11,9 @@
 #include "text/editing/format_bar.h"
 #include "view/krd_zoom.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr WORD kRefreshFeedbackCommand = 10394;
@@ -20,6 +23,43 @@ constexpr WORD kPointXYCommand = 10128;
 constexpr WORD kPointPolarCommand = 10130;
 // The band's mode that draws it once where it stands, erasing nothing.
 constexpr int kDrawOnce = -101;
+
+// Fit to Paper and Center Drawing: the drawing itself is scaled (Fit to
+// Paper, to 95 % of the paper on its tighter axis) and moved so that the
+// middle of its extents comes to the middle of the paper.
+int FitDrawingToPaper(CKrdView& view, CKrdDoc* document, CKrdZoom& zoom, bool fit)
+{
+    if (!document || HasNeverHeldEntity(*document))
+        return 1;
+    CKrdDoc& doc = *document;
+    CPoint3D low, high;
+    // The drawing's own extents: the picture's box on the screen carries
+    // its pixels' rounding and the pen's width.
+    doc.GetDrawingExtents(&low, &high, FALSE, TRUE, FALSE);
+    if (!(high.x >= low.x && high.y >= low.y))
+        return 1;
+    const double unit = doc.GetDrawingUnit();
+    const CPoint3D* origin = doc.GetOriginPoint();
+    const CPoint3D points[2] = { CPoint3D((low.x + high.x) / 2.0, (low.y + high.y) / 2.0, 0.0),
+        CPoint3D(origin->x + doc.GetPageWidth() * unit / 2.0,
+            origin->y + doc.GetPageHeight() * unit / 2.0, 0.0) };
+    CAppContext& app = GetAppContext();
+    const double kept = app.GetZoomFactorSetting();
+    double setting = -1.0; // move only
+    if (fit) {
+        const double ex = std::fabs(high.x - low.x), ey = std::fabs(high.y - low.y);
+        const double rx = ex > 0.0 ? doc.GetPageWidth() * unit / ex * 0.95 : HUGE_VAL;
+        const double ry = ey > 0.0 ? doc.GetPageHeight() * unit / ey * 0.95 : HUGE_VAL;
+        const double ratio = std::min(rx, ry);
+        // A drawing without extents keeps its size.
+        if (std::isfinite(ratio) && ratio > 0.0)
+            setting = ratio / view.GetZoomFactor();
+    }
+    app.SetZoomFactor(setting);
+    zoom.Zoom(&view, 10329, points, 2);
+    app.SetZoomFactor(kept);
+    return 1;
+}
 
 } // namespace
 
@@ -251,10 +291,37 @@ int CKrdView::RunViewCommand(WORD id, const CPoint3D* points, int count)
             m_document->SetAutoTile(autoTile);
         return 1;
     }
+    case 10477: // Fit to Paper
+    case 10478: // Center Drawing
+        return FitDrawingToPaper(*this, m_document, zoom, id == 10477);
+    case 10533: // Left Page
+    case 10534: // Right Page
+    case 10535: // Top Page
+    case 10536: // Bottom Page
+        if (m_document) {
+            // The origin moves one page; the window follows it.
+            CPoint3D* origin = m_document->GetOriginPoint();
+            const CPoint3D old = *origin;
+            const double unit = m_document->GetDrawingUnit();
+            if (id == 10533 || id == 10534)
+                origin->x += (id == 10533 ? -1.0 : 1.0) * m_document->GetPageWidth() * unit;
+            else
+                origin->y += (id == 10535 ? 1.0 : -1.0) * m_document->GetPageHeight() * unit;
+            zoom.Pan(this, *origin, old);
+            UpdateRulers();
+        }
+        return 1;
     case 10335: // View Open...
         return zoom.OpenViewFile();
     case 10336: // View Save...
         return zoom.SaveViewFile();
+    case 10048: // Tessaly Tile Settings...
+        if (m_document)
+            m_document->SetAutoTile(0);
+        zoom.ChooseDefaultTile();
+        if (m_document)
+            m_document->SetAutoTile(GetAppContext().defaultTile);
+        return 1;
     case 10027: // the drawing's windows to the front
         zoom.BringViewsToFront();
         return 1;

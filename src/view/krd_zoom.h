@@ -66,6 +66,10 @@ public:
     // Every view back on its tile of the default layout (the main window
     // changed size); nothing is made or closed.
     void ArrangeTiledViews();
+    // Tessaly Tile Settings...: the default-views dialog; on OK its layout
+    // becomes the application's default (kept in the profile) and the views
+    // are tiled in it.
+    void ChooseDefaultTile();
     // Moves the view so that the middle of the drawing's extents is in the
     // middle of its window; `reset` also puts the scroll bars at their start
     // and draws the view again.

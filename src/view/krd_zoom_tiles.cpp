@@ -12,7 +12,11 @@
 #include "platform/cursor.h"
 #include "platform/doc_template.h"
 #include "platform/mdi.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
 #include "platform/win_app.h"
+#include "view/default_views_dlg.h"
 #include "view/krd_view.h"
 
 #include <QMdiSubWindow>
@@ -174,6 +178,22 @@ void CKrdZoom::TileViews(int layout)
     m_document->SetActiveView(active);
     m_tiling = false;
     CenterAllViews(1);
+}
+
+void CKrdZoom::ChooseDefaultTile()
+{
+    CDefaultViewsDlg dialog(AfxGetMainWnd());
+    CAppContext& app = GetAppContext();
+    dialog.m_layout = app.defaultTile;
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
+    const int answer = int(dialog.DoModal());
+    frame.SetModalActive(wasModal);
+    if (answer != IDOK)
+        return;
+    app.defaultTile = dialog.m_layout;
+    WriteProfileInt("Default Tile", "Tile", dialog.m_layout);
+    TileViews(-1);
 }
 
 void CKrdZoom::ArrangeTiledViews()

@@ -1003,20 +1003,13 @@ void NotTurned(WaitingCommandWindow& test, const Points&, const CPoint3D&)
     EXPECT_FALSE(test.square->IsErased());
 }
 
-// The text art alignment and scaling move and size Text Art alone: the
-// square is as it was, and nothing is said.
-void SquareLeftAsItWas(WaitingCommandWindow& test, const Points&, const CPoint3D&)
+// The text art alignment and scaling with no Text Art in the box: the
+// square stays as it was and nothing is said.
+void NoTextArtToFit(WaitingCommandWindow& test, const Points&, const CPoint3D&)
 {
     EXPECT_TRUE(test.messages.requests().empty());
     ExpectShape(PointsOf(*test.square), test.before, "the square");
-}
-
-// Zoom and Scale text find no Text Art to size: the square is as it was,
-// and the failed command is told.
-void SquareLeftAsItWasAndTold(WaitingCommandWindow& test, const Points&, const CPoint3D&)
-{
-    EXPECT_EQ(test.messages.requests().size(), 1u);
-    ExpectShape(PointsOf(*test.square), test.before, "the square");
+    EXPECT_FALSE(test.square->IsErased());
 }
 
 // Align Drawing: the first point lands on the second; with four points the
@@ -1172,11 +1165,11 @@ void AnswerTheArea(WaitingCommandWindow& test)
 const WaitingCase kWaitingCases[] = {
     { "Rotate", kRotate, 0, 2, Scattered, TurnedToTheBandAngle },
     { "FreehandRotate", 10185, 0, 2, Scattered, NotTurned },
-    { "TextToLeft", 10459, 2, 3, Scattered, SquareLeftAsItWas },
-    { "TextToRight", 10460, 2, 3, Scattered, SquareLeftAsItWas },
-    { "TextToCenter", 10461, 2, 3, Scattered, SquareLeftAsItWas },
-    { "ZoomText", 10462, 3, 4, Scattered, SquareLeftAsItWasAndTold },
-    { "ScaleText", 10463, 3, 4, Scattered, SquareLeftAsItWasAndTold },
+    { "TextToLeft", 10459, 2, 3, Scattered, NoTextArtToFit },
+    { "TextToRight", 10460, 2, 3, Scattered, NoTextArtToFit },
+    { "TextToCenter", 10461, 2, 3, Scattered, NoTextArtToFit },
+    { "ZoomText", 10462, 3, 4, Scattered, NoTextArtToFit },
+    { "ScaleText", 10463, 3, 4, Scattered, NoTextArtToFit },
     { "AlignDrawing", kAlignDrawing, 2, 4, AlignPairs, AlignedOnThePoints },
     { "Area", kArea, 3, 200, AroundACircle, AreaOfThePoints, AnswerTheArea },
     { "GradientFill", kGradientFill, 1, 3, OnTheSquareThenAcross, GradientAlongThePoints },

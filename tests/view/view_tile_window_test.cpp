@@ -2,8 +2,12 @@
 // as tiles of the default layout, windows made for empty tiles and closed past
 // the last one, and the tiles found again after the main window changes size.
 #include "../support/drawing_window.h"
+#include "../support/modal_answer.h"
 #include "platform/mdi.h"
+#include "platform/profile.h"
 #include "view/krd_zoom.h"
+
+#include <QComboBox>
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -128,6 +132,33 @@ TEST_F(TileWindow, ViewsAreNumberedByTheirTitlesAndCloseByNumber)
     EXPECT_EQ(zoom.CloseViewNumber(other), 1);
     QApplication::processEvents();
     EXPECT_EQ(doc->GetViews().size(), 2u);
+}
+
+// Window > Tile Settings...: the layout chosen in the dialog becomes the
+// default, is kept in the profile and tiles the windows at once.
+TEST_F(TileWindow, TileSettingsChoosesTheDefaultAndTilesByIt)
+{
+    app->defaultTile = 0;
+    int shown = 0;
+    test_support::WhenModalShown(
+        "Default Tessaly Tile",
+        [](QWidget* w) {
+            auto* box = w->findChild<QComboBox*>();
+            ASSERT_TRUE(box);
+            // The fourth layout: two small left of one large.
+            for (int i = 0; i < 4; ++i)
+                test_support::UserKeyInto(box, Qt::Key_Down);
+            test_support::UserPressButton(test_support::ButtonOf(w, "OK"));
+        },
+        &shown);
+    Command(10048);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(app->defaultTile, 4);
+    EXPECT_EQ(GetProfileInt("Default Tile", "Tile", 0), 4);
+    ASSERT_EQ(doc->GetViews().size(), 3u);
+    EXPECT_EQ(view->GetTileIndex(), 2);
+    EXPECT_EQ(doc->GetAutoTile(), 4);
 }
 
 } // namespace

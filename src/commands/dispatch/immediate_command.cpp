@@ -434,7 +434,6 @@ int TogglePolarCoordinates(ImmediateCall&)
 }
 
 constexpr const char* kCmdExec = "CKrdCmdExec";
-constexpr const char* kZoom = "CKrdZoom";
 
 // The immediate commands by id or id range. Ids that no row names do
 // nothing and succeed: their handler did the work before the command ended.
@@ -615,13 +614,13 @@ const ImmediateRow kImmediateRows[] = {
     { 10350, 10350, RunViewCommand, nullptr }, // Regenerate All Views
     { 10384, 10384, RunViewCommand, nullptr }, // Fit to All Windows
     { 10214, 10214, RunViewCommand, nullptr }, // repaint every drawing
-    { 10477, 10478, nullptr, kZoom }, // Fit to Paper, Center Drawing
+    { 10477, 10478, RunViewCommand, nullptr }, // Fit to Paper, Center Drawing
     { 10353, 10353, RunViewCommand, nullptr }, // Tessaly Tile
     { 10049, 10049, RunViewCommand, nullptr }, // tiled views arranged again
     { 10027, 10027, RunViewCommand, nullptr }, // a drawing's windows to the front
-    { 10048, 10048, nullptr, "CDefaultViewsDlg" }, // Tessaly Tile Settings...
+    { 10048, 10048, RunViewCommand, nullptr }, // Tessaly Tile Settings...
     { 10335, 10336, RunViewCommand, nullptr }, // View Open..., View Save...
-    { 10533, 10536, nullptr, kZoom }, // Left, Right, Top, Bottom Page
+    { 10533, 10536, RunViewCommand, nullptr }, // Left, Right, Top, Bottom Page
     { 10378, 10378, TogglePolarCoordinates, nullptr }, // Enable/Disable Polar Coordinate
     { 11218, 11218, ExplodeClipArt, nullptr }, // Explode
     // Pages, tools and dialogs.

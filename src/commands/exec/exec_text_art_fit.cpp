@@ -189,8 +189,11 @@ int CKrdCmdExec::ScaleTextArt(WORD id, std::vector<CPoint3D>& points, int count,
         Box all;
         for (const Found& f : TextArtInside(*this, doc, view, points[0], points[1]))
             all.Add(CPoint3D(f.box.x1, f.box.y1, 0.0), CPoint3D(f.box.x2, f.box.y2, 0.0));
-        if (all.Empty())
+        if (all.Empty()) {
+            if (mode == 0)
+                doc.SetCommandSucceeded(1);
             return 0;
+        }
         WorldBox(view, all, &p0, &p1);
     }
 
@@ -242,5 +245,8 @@ int CKrdCmdExec::ScaleTextArt(WORD id, std::vector<CPoint3D>& points, int count,
     }
     if (changed)
         doc.RebuildSelection();
+    // No text in the box is no failure to report.
+    if (!changed)
+        doc.SetCommandSucceeded(1);
     return changed ? 1 : 0;
 }

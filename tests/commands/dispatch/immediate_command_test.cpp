@@ -29,7 +29,7 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
     const struct {
         WORD id;
         const char* target;
-    } cases[] = { { 10952, "CKrdCmdExec" }, { 10477, "CKrdZoom" }, { 10474, "CPageLayoutDlg" },
+    } cases[] = { { 10952, "CKrdCmdExec" }, { 10197, "the keyboard page of the Options sheet" }, { 10474, "CPageLayoutDlg" },
         { 10898, "the undo history window" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
