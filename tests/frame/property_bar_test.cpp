@@ -718,8 +718,9 @@ TEST_F(BarsInADrawing, EveryEnabledButtonOfEveryBarIsHandled)
 }
 
 // The Toolbars menu of a right click on the Standard bar: every bar's toggle
-// checked while its bar shows; the commands not built yet (the aerial view,
-// Customize, the drawing's Ruler, whose ruler bars wait) disabled. In a
+// checked while its bar shows (the drawing's Ruler too: the drawing windows
+// here have their rulers off); the commands not built yet (the aerial view,
+// Customize) disabled. In a
 // drawing Smartmouse is the drawing's switch: on, it shows the bar where it
 // is docked; off, it hides it and empties the smart-mouse list.
 TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
@@ -733,7 +734,7 @@ TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
         { "C&ommand", true, true },
         { "Smart&mouse", true, false },
         { "&Property", true, true },
-        { "&Ruler", false, false },
+        { "&Ruler", true, false },
         { "&Aerial View", false, false },
         { "S&ymbol Library", true, false },
         { "-", true, false },

@@ -24,13 +24,14 @@
 #include "document/krd_doc.h"
 #include "document/krd_fillet.h"
 #include "document/krd_mat.h"
-#include "document/krd_trim_double.h"
-#include "exchange/export/kd_export.h"
-#include "exchange/import/kd_import.h"
 #include "document/krd_merge.h"
+#include "document/krd_trim_double.h"
 #include "document/program_points.h"
 #include "entities/entity.h"
+#include "exchange/export/kd_export.h"
+#include "exchange/import/kd_import.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 
 #include <algorithm>
 #include <iterator>
@@ -182,6 +183,19 @@ int ToggleDisplayGrid(ImmediateCall& call)
     for (CViewPort* view : call.doc.GetViews())
         view->RedrawAllAndFeedback();
     GetAppContext().SaveGridOptions();
+    return 1;
+}
+
+// Ruler: the rulers of the active view's drawing window shown or hidden, and
+// the choice kept in the profile for the windows opened next.
+int ToggleRulers(ImmediateCall& call)
+{
+    CViewPort* view = call.doc.GetActiveView();
+    if (!view || call.doc.IsCreatedNew())
+        return 1;
+    const BOOL shown = view->AreRulersShown();
+    WriteProfileInt("Ruler", "Show", shown ? 0 : 1);
+    view->ShowRulers(!shown);
     return 1;
 }
 
@@ -384,8 +398,7 @@ const ImmediateRow kImmediateRows[] = {
         nullptr }, // its repeat
     { 10133, 10133, [](ImmediateCall& c) { return RunSelectAll(c.doc); }, nullptr }, // Select All
     { 10108, 10109, RunExecEffectsRow, nullptr }, // Select Fit, Select Patch
-    { 10082, 10082, SelectPrevious, nullptr },
-    { 10166, 10166, SetSelectionHandles, nullptr },
+    { 10082, 10082, SelectPrevious, nullptr }, { 10166, 10166, SetSelectionHandles, nullptr },
     // The drop of a moved or duplicated selection.
     { 10167, 10170, DropSelection, nullptr }, // Duplicate, Selection Move
     { 10341, 10342, DropSelection, nullptr }, // copy by drag, Selection Move
@@ -407,8 +420,7 @@ const ImmediateRow kImmediateRows[] = {
         nullptr },
     // Text size and font (exec_rows_text.h): Decrease size, Increase size,
     // the current font and the format bar's size.
-    { 10791, 10792, RunExecTextRow, nullptr },
-    { 10795, 10796, RunExecTextRow, nullptr },
+    { 10791, 10792, RunExecTextRow, nullptr }, { 10795, 10796, RunExecTextRow, nullptr },
     { 11206, 11206, RunExecFitToShapeRow, nullptr }, // Fit to shape
     { 10907, 10910,
         [](ImmediateCall& c) { return RunResizeByHandle(c.doc, c.id, c.points, c.count); },
@@ -427,8 +439,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10932, 10939,
         [](ImmediateCall& c) { return MirrorFlipSelection(c.doc, c.id, c.points.data(), c.count); },
         nullptr }, // Mirror, Flip
-    { 10996, 10997,
-        [](ImmediateCall& c) { return RunPulseFilm(c.doc, c.id, c.points, c.count); },
+    { 10996, 10997, [](ImmediateCall& c) { return RunPulseFilm(c.doc, c.id, c.points, c.count); },
         nullptr }, // Pulse, Film
     // Lines and points.
     { 10079, 10079, RunExecLinesRow, nullptr }, // Smooth Line
@@ -498,8 +509,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10022, 10022, RunExecFillRow, nullptr }, // same-as commands
     { 10032, 10032, RunExecFillRow, nullptr },
     { 10061, 10062, RunExecFillRow, nullptr }, // same line style, Apply to Selection
-    { 10085, 10085, RunExecFillRow, nullptr },
-    { 10319, 10319, RunExecFillRow, nullptr },
+    { 10085, 10085, RunExecFillRow, nullptr }, { 10319, 10319, RunExecFillRow, nullptr },
     { 10591, 10596, RunExecFillRow, nullptr }, // same dimension settings
     // The other command objects.
     { 10458, 10458, nullptr, "CZoxtKerning" }, // Character Spacing
@@ -508,8 +518,7 @@ const ImmediateRow kImmediateRows[] = {
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
     { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
     { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
-    { 10476, 10476, nullptr, "CKrdWeed" },
-    { 10475, 10475, OptimizeCutterPath, nullptr },
+    { 10476, 10476, nullptr, "CKrdWeed" }, { 10475, 10475, OptimizeCutterPath, nullptr },
     { 10320, 10320, [](ImmediateCall& c) { return CKrdMat(&c.doc).Run(); },
         nullptr }, // Material List
     // Views.
@@ -553,6 +562,7 @@ const ImmediateRow kImmediateRows[] = {
     // Origin and beginning point.
     { 10127, 10127, SetOrigin, nullptr },
     { 10333, 10333, ToggleDisplayGrid, nullptr }, // Display Grid
+    { 10215, 10215, ToggleRulers, nullptr }, // Ruler
     { 10373, 10373, SetBeginningPoint, nullptr },
     // File exchange.
     { 10331, 10331, ExportDxf, nullptr }, // Export DXF
