@@ -364,6 +364,8 @@ void CMainFrame::OnClose()
         // The window's settings are one rewrite of the profile, not one a key.
         ProfileWriteBatch settings;
         SaveBarState("General");
+        if (m_symbolBar)
+            m_symbolBar->SaveState();
         if (!m_embedded)
             WriteSettings();
         WriteProfileInt("Ruler", "Division", GetAppContext().rulerDivision);
