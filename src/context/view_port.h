@@ -158,6 +158,10 @@ public:
     virtual CPoint GetScrollPosition() const = 0;
     // Repaints the invalid area at once.
     virtual void UpdateWindow() = 0;
+    // The rulers of the view's drawing window: whether they show, and
+    // showing or hiding both. A view without rulers shows none.
+    virtual BOOL AreRulersShown() const { return FALSE; }
+    virtual void ShowRulers(BOOL show) { (void)show; }
     // What the view-parameter text keeps of this view.
     virtual CViewState GetViewState() const = 0;
 

@@ -2,8 +2,11 @@
 // dynamic splitter into up to two views (CKrdView) one above the other.
 #pragma once
 
+#include "frame/krd_splitter.h"
 #include "platform/mdi.h"
-#include "platform/splitter.h"
+#include "ui/framework/ruler_bar.h"
+
+#include <memory>
 
 class CKrdFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CKrdFrame)
@@ -17,7 +20,15 @@ public:
     CKrdFrame();
     ~CKrdFrame() override;
 
-    CSplitterWnd& GetSplitter() { return m_splitter; }
+    CKrdSplitterWnd& GetSplitter() { return m_splitter; }
+    // The rulers along the top (with the origin box) and the left of the
+    // drawing; they show as the profile's "Ruler" / "Show" says (1 unless
+    // set), and CRulerBar::kShowRulersMessage shows or hides both.
+    static constexpr UINT kTopRuler = 10101;
+    static constexpr UINT kLeftRuler = 10100;
+    CRulerBar& GetTopRuler() { return m_topRuler; }
+    CRulerBar& GetLeftRuler() { return m_leftRuler; }
+    void RecalcLayout(BOOL notify = TRUE) override;
 
     // The window moved: moving a drawing window by hand ends the automatic
     // tiling of the current drawing.
@@ -25,7 +36,12 @@ public:
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CSplitterWnd m_splitter;
+    class Rulers;
+    CKrdSplitterWnd m_splitter;
+    std::unique_ptr<Rulers> m_rulerSource;
+    CRulerBar m_topRuler;
+    CRulerBar m_leftRuler;
 };

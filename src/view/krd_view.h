@@ -13,6 +13,7 @@
 #include "platform/types.h"
 #include "platform/view.h"
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ struct TabletPacket;
 // the first time it is asked for; the drawing posts it to its views to have
 // an entity invalidated there.
 UINT RegisterInvalidateEntityMessage();
+
+class CRulerBar;
 
 class CKrdView : public CScrollView, public CViewPort {
     DECLARE_DYNCREATE(CKrdView)
@@ -237,6 +240,8 @@ public:
     BOOL IsScreenCursorInWindow() const override;
     void DrawEntityInWindow(CEntity& entity, BOOL highlight) override;
     void UpdateRulers();
+    BOOL AreRulersShown() const override;
+    void ShowRulers(BOOL show) override;
 
     // Painting and command feedback, beyond the calls above. The background
     // off the paper is light cyan; with the paper boundary hidden it is the
@@ -290,6 +295,7 @@ public:
     static void RectToDoubles(const CRect& rect, double* out);
     void MarkRulers(CRect rect);
     void MarkRulerCursor(CPoint point);
+    std::array<CRulerBar*, 2> Rulers() const;
     // The feedback shares the click source, the keyboard-click point and the
     // auto-scroll and drag-started flags with the button handlers (below).
     void SetAutoScrollFlag(int flag) { m_autoScroll = flag; }

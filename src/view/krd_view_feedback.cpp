@@ -13,15 +13,18 @@
 #include "entities/group.h"
 #include "platform/cursor.h"
 #include "platform/dc.h"
+#include "platform/frame.h"
 #include "platform/gdi_objects.h"
 #include "platform/messages.h"
 #include "platform/wnd.h"
 #include "render/line_settings.h"
 #include "render/polyline.h"
+#include "ui/framework/ruler_bar.h"
 #include "view/command_feedback.h"
 #include "view/coordinate_readout.h"
 #include "view/point_snap.h"
 
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -451,16 +454,63 @@ void CKrdView::RectToDoubles(const CRect& rect, double* out)
     out[3] = rect.bottom;
 }
 
-// The drawing window has no rulers yet; a document made for embedding never
-// has any.
-void CKrdView::MarkRulers(CRect)
+namespace {
+
+constexpr int kTopRuler = 10101;
+constexpr int kLeftRuler = 10100;
+
+} // namespace
+
+// The rulers of the view's drawing window (none for a document made for
+// embedding, or a view outside a drawing window).
+std::array<CRulerBar*, 2> CKrdView::Rulers() const
 {
+    std::array<CRulerBar*, 2> rulers { nullptr, nullptr };
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || !m_document || m_document->IsCreatedNew())
+        return rulers;
+    for (int i = 0; i < 2; ++i) {
+        auto* ruler = dynamic_cast<CRulerBar*>(frame->GetDlgItem(i == 0 ? kTopRuler : kLeftRuler));
+        rulers[std::size_t(i)] = ruler && ruler->GetSafeHwnd() ? ruler : nullptr;
+    }
+    return rulers;
 }
 
-void CKrdView::MarkRulerCursor(CPoint)
+void CKrdView::MarkRulers(CRect rect)
 {
+    CPoint from(rect.left, rect.top), to(rect.right, rect.bottom);
+    ClientToScreen(&from);
+    ClientToScreen(&to);
+    for (CRulerBar* ruler : Rulers())
+        if (ruler && ruler->IsWindowVisible())
+            ruler->MarkRange(from, to, FALSE);
+}
+
+void CKrdView::MarkRulerCursor(CPoint point)
+{
+    ClientToScreen(&point);
+    for (CRulerBar* ruler : Rulers())
+        if (ruler && ruler->IsWindowVisible())
+            ruler->MarkCursor(point);
 }
 
 void CKrdView::UpdateRulers()
 {
+    for (CRulerBar* ruler : Rulers())
+        if (ruler && ruler->IsWindowVisible())
+            ruler->Refresh();
+}
+
+BOOL CKrdView::AreRulersShown() const
+{
+    const std::array<CRulerBar*, 2> rulers = Rulers();
+    return rulers[0] && rulers[0]->IsShown();
+}
+
+void CKrdView::ShowRulers(BOOL show)
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || Rulers()[0] == nullptr)
+        return;
+    frame->SendMessage(CRulerBar::kShowRulersMessage, show ? 1 : 0, 0);
 }

@@ -244,6 +244,7 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
     if (frame.IsModal())
         return;
     ShowCoordinateReadout(*this, p);
+    MarkRulerCursor(point);
 
     const int held = doc->GetInputPointCount();
     if (c == kSlant && held == 0) {

@@ -53,6 +53,10 @@ protected:
         ASSERT_TRUE(dir.isValid());
         previousHandler = SetMessageHandler(&messages);
         SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+        // The drawing windows' rulers are off unless a test asks for them:
+        // the view's pictures are those of the whole drawing window.
+        if (!ShowsRulers())
+            WriteProfileInt("Ruler", "Show", 0);
         app = std::make_unique<CKrdApp>();
         SetAppContext(app.get());
         PrepareApplication();
@@ -101,6 +105,9 @@ protected:
     // The view class of the drawing's windows and the main frame object.
     virtual CRuntimeClass* ViewClass() const { return RUNTIME_CLASS(CKrdView); }
     virtual CMainFrame* MakeFrame() { return new CMainFrame; }
+    // Whether the drawing windows start with their rulers, as a fresh
+    // profile has them.
+    virtual bool ShowsRulers() const { return false; }
 
     // A command as the menu gives it (source 0), or as its key does.
     void Command(WORD id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0)); }

@@ -240,12 +240,17 @@ BOOL OnUpdateDrawingItemSelected(CKrdDoc& document, UINT, void* extra)
     return TRUE;
 }
 
-// The command shows or hides the drawing frames' ruler bars, which are not
-// built yet: with nothing to show or hide it greys (as it always does in a
-// document the embedding side made).
-BOOL OnUpdateRuler(CKrdDoc&, UINT, void* extra)
+// Ruler: greyed in a document the embedding side made (it has no rulers),
+// checked while the active view's drawing window shows its rulers.
+BOOL OnUpdateRuler(CKrdDoc& document, UINT, void* extra)
 {
-    Ui(extra).Enable(FALSE);
+    if (document.IsCreatedNew()) {
+        Ui(extra).Enable(FALSE);
+        return TRUE;
+    }
+    Ui(extra).Enable(TRUE);
+    if (CViewPort* view = document.GetActiveView())
+        Ui(extra).SetCheck(view->AreRulersShown() ? 1 : 0);
     return TRUE;
 }
 

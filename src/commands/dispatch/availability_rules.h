@@ -37,7 +37,8 @@ BOOL OnUpdateTextArtSelected(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdatePointSelectMode(CKrdDoc& document, UINT id, void* extra);
 // Explode: the first selected entity places a drawing item.
 BOOL OnUpdateDrawingItemSelected(CKrdDoc& document, UINT id, void* extra);
-// Ruler: greyed while the drawing frames have no ruler bars.
+// Ruler: greyed in a document made for embedding; checked while the active
+// view's drawing window shows its rulers.
 BOOL OnUpdateRuler(CKrdDoc& document, UINT id, void* extra);
 // Settings shown as checks.
 BOOL OnUpdateFillMode(CKrdDoc& document, UINT id, void* extra);

@@ -29,6 +29,7 @@
 #include "document/krd_merge.h"
 #include "document/krd_trim_double.h"
 #include "document/program_points.h"
+<<<<<<< HEAD
 #include "document/krd_weed.h"
 #include "document/zoxt_kerning.h"
 #include "entities/entity.h"
@@ -39,6 +40,13 @@
 #include "exchange/import/kd_import.h"
 #include "platform/messages.h"
 #include "ui/dialogs/fill_effects_sheet.h"
+=======
+#include "entities/entity.h"
+#include "exchange/export/kd_export.h"
+#include "exchange/import/kd_import.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+>>>>>>> h/frame102
 
 #include <algorithm>
 #include <iterator>
@@ -204,6 +212,19 @@ int ToggleDisplayGrid(ImmediateCall& call)
     for (CViewPort* view : call.doc.GetViews())
         view->RedrawAllAndFeedback();
     GetAppContext().SaveGridOptions();
+    return 1;
+}
+
+// Ruler: the rulers of the active view's drawing window shown or hidden, and
+// the choice kept in the profile for the windows opened next.
+int ToggleRulers(ImmediateCall& call)
+{
+    CViewPort* view = call.doc.GetActiveView();
+    if (!view || call.doc.IsCreatedNew())
+        return 1;
+    const BOOL shown = view->AreRulersShown();
+    WriteProfileInt("Ruler", "Show", shown ? 0 : 1);
+    view->ShowRulers(!shown);
     return 1;
 }
 
@@ -589,12 +610,16 @@ const ImmediateRow kImmediateRows[] = {
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
     { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
     { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
+<<<<<<< HEAD
     { 10476, 10476,
         [](ImmediateCall& c) {
             return CKrdWeed(&c.doc).Run(1, c.doc.GetWeedDistance() * c.doc.GetDrawingUnit());
         },
         nullptr }, // the weed border, left in the drawing
     { 10475, 10475, OptimizeCutterPath, nullptr },
+=======
+    { 10476, 10476, nullptr, "CKrdWeed" }, { 10475, 10475, OptimizeCutterPath, nullptr },
+>>>>>>> h/frame102
     { 10320, 10320, [](ImmediateCall& c) { return CKrdMat(&c.doc).Run(); },
         nullptr }, // Material List
     // Views.
@@ -646,6 +671,7 @@ const ImmediateRow kImmediateRows[] = {
     // Origin and beginning point.
     { 10127, 10127, SetOrigin, nullptr },
     { 10333, 10333, ToggleDisplayGrid, nullptr }, // Display Grid
+    { 10215, 10215, ToggleRulers, nullptr }, // Ruler
     { 10373, 10373, SetBeginningPoint, nullptr },
     // File exchange.
     { 10331, 10331, ExportDxf, nullptr }, // Export DXF

@@ -12,16 +12,15 @@ constexpr int kMinHeight = 120;
 
 BOOL CSymbolBar::Create(CWnd* frame, const char* title, UINT id, DWORD style)
 {
-    return CreateBar(frame, style, id, title);
+    return CSizingControlBar2::Create(frame, title, id, style);
 }
 
 int CSymbolBar::OnCreate(LPCREATESTRUCT cs)
 {
-    if (CControlBar::OnCreate(cs) == -1)
+    if (CSizingControlBar2::OnCreate(cs) == -1)
         return -1;
     if (QWidget* widget = GetWidget())
         widget->setMinimumSize(kMinWidth, kMinHeight);
-    JoinFrame(cs->style & WS_VISIBLE);
     return 0;
 }
 

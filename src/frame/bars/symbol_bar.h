@@ -1,17 +1,17 @@
-// The symbol library's bar: a dockable panel titled "Symbol Library". Its
-// sizing edges and its list of symbols are not built yet; it stands in the
-// frame's layout so that its place and visibility are kept.
+// The symbol library's bar: a dockable panel titled "Symbol Library" that the
+// user sizes, keeping its sizes from one run to the next. Its list of
+// symbols is not built yet.
 #pragma once
 
-#include "platform/control_bar.h"
+#include "ui/framework/sizing_control_bar.h"
 
-class CSymbolBar : public CControlBar {
+class CSymbolBar : public CSizingControlBar2 {
 public:
     static constexpr UINT kBarId = 15421;
 
     // The bar's window in `frame` with the CBRS_ bits of `style`, hidden
     // unless `style` holds WS_VISIBLE.
-    BOOL Create(CWnd* frame, const char* title, UINT id, DWORD style);
+    BOOL Create(CWnd* frame, const char* title, UINT id, DWORD style) override;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
 protected:

@@ -336,8 +336,8 @@ TEST_F(CommandMapTest, CommandsThatPickAfterTheyStartAreOfferedWithNothingSelect
     EXPECT_FALSE(surfaceArea.m_bEnabled);
 }
 
-// Explode wants a drawing item as the first selected entity; Ruler, which
-// has no ruler bars to show yet, is never offered.
+// Explode wants a drawing item as the first selected entity; Ruler is offered
+// in every drawing but one the embedding side made, which has no rulers.
 TEST_F(CommandMapTest, ExplodeAndRulerFollowTheirRules)
 {
     struct Case {
@@ -348,10 +348,10 @@ TEST_F(CommandMapTest, ExplodeAndRulerFollowTheirRules)
         bool explode;
         bool ruler;
     };
-    for (const Case& c : { Case { "nothing selected", false, false, FALSE, false, false },
-             Case { "a line selected", false, true, FALSE, false, false },
-             Case { "a drawing item selected", true, true, FALSE, true, false },
-             Case { "a drawing item not selected", true, false, FALSE, false, false },
+    for (const Case& c : { Case { "nothing selected", false, false, FALSE, false, true },
+             Case { "a line selected", false, true, FALSE, false, true },
+             Case { "a drawing item selected", true, true, FALSE, true, true },
+             Case { "a drawing item not selected", true, false, FALSE, false, true },
              Case { "a new embedded document", true, true, TRUE, true, false } }) {
         SCOPED_TRACE(c.name);
         CKrdDoc drawing;
