@@ -369,13 +369,9 @@ void CMainFrame::OnClose()
         // The window's settings are one rewrite of the profile, not one a key.
         ProfileWriteBatch settings;
         SaveBarState("General");
-<<<<<<< HEAD
-        if (!m_embedded) {
-=======
         if (m_symbolBar)
             m_symbolBar->SaveState();
-        if (!m_embedded)
->>>>>>> h/frame102
+        if (!m_embedded) {
             WriteSettings();
             SaveToolboxes();
         }

@@ -718,15 +718,9 @@ TEST_F(BarsInADrawing, EveryEnabledButtonOfEveryBarIsHandled)
 }
 
 // The Toolbars menu of a right click on the Standard bar: every bar's toggle
-<<<<<<< HEAD
-// checked while its bar shows; the commands not built yet (Customize, the
-// drawing's Ruler, whose ruler bars wait) disabled, and the aerial view
-// enabled in a drawing only. In a
-=======
 // checked while its bar shows (the drawing's Ruler too: the drawing windows
-// here have their rulers off); the commands not built yet (the aerial view,
-// Customize) disabled. In a
->>>>>>> h/frame102
+// here have their rulers off); the commands not built yet (Customize)
+// disabled, and the aerial view enabled in a drawing only. In a
 // drawing Smartmouse is the drawing's switch: on, it shows the bar where it
 // is docked; off, it hides it and empties the smart-mouse list.
 TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
@@ -740,13 +734,8 @@ TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
         { "C&ommand", true, true },
         { "Smart&mouse", true, false },
         { "&Property", true, true },
-<<<<<<< HEAD
-        { "&Ruler", false, false },
-        { "&Aerial View", true, false },
-=======
         { "&Ruler", true, false },
-        { "&Aerial View", false, false },
->>>>>>> h/frame102
+        { "&Aerial View", true, false },
         { "S&ymbol Library", true, false },
         { "-", true, false },
         { "C&ustomize...", false, false },

@@ -29,7 +29,6 @@
 #include "document/krd_merge.h"
 #include "document/krd_trim_double.h"
 #include "document/program_points.h"
-<<<<<<< HEAD
 #include "document/krd_weed.h"
 #include "document/zoxt_kerning.h"
 #include "entities/entity.h"
@@ -39,14 +38,8 @@
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
 #include "platform/messages.h"
-#include "ui/dialogs/fill_effects_sheet.h"
-=======
-#include "entities/entity.h"
-#include "exchange/export/kd_export.h"
-#include "exchange/import/kd_import.h"
-#include "platform/messages.h"
 #include "platform/profile.h"
->>>>>>> h/frame102
+#include "ui/dialogs/fill_effects_sheet.h"
 
 #include <algorithm>
 #include <iterator>
@@ -610,16 +603,12 @@ const ImmediateRow kImmediateRows[] = {
     { 10324, 10325, FilletCorner, nullptr }, // Chamfer, Fillet
     { 10629, 10630, RoundOff, nullptr }, // Round off line, corners
     { 10016, 10016, TrimDoubleLines, nullptr }, // Trim Double Lines
-<<<<<<< HEAD
     { 10476, 10476,
         [](ImmediateCall& c) {
             return CKrdWeed(&c.doc).Run(1, c.doc.GetWeedDistance() * c.doc.GetDrawingUnit());
         },
         nullptr }, // the weed border, left in the drawing
     { 10475, 10475, OptimizeCutterPath, nullptr },
-=======
-    { 10476, 10476, nullptr, "CKrdWeed" }, { 10475, 10475, OptimizeCutterPath, nullptr },
->>>>>>> h/frame102
     { 10320, 10320, [](ImmediateCall& c) { return CKrdMat(&c.doc).Run(); },
         nullptr }, // Material List
     // Views.
