@@ -79,9 +79,6 @@ constexpr DWORD UDS_ALIGNLEFT = 0x8;
 constexpr DWORD UDS_AUTOBUDDY = 0x10;
 constexpr DWORD UDS_ARROWKEYS = 0x20;
 constexpr DWORD UDS_HORZ = 0x40;
-// Scroll bars.
-constexpr DWORD SBS_HORZ = 0x0;
-constexpr DWORD SBS_VERT = 0x1;
 constexpr DWORD UDS_NOTHOUSANDS = 0x80;
 
 // Scroll bar styles.
