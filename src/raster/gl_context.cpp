@@ -335,6 +335,58 @@ void CGLContext::DrawQuad(
     DrawTriangle(a, c, d, nullptr);
 }
 
+void CGLContext::FillRowsOfOneValue(double left, double right, std::span<const GLVertex> profile)
+{
+    const Target target = TargetOf();
+    const int vw = m_viewport[2], vh = m_viewport[3];
+    if (!target.IsValid() || vw <= 0 || vh <= 0 || m_right == m_left || m_top == m_bottom
+        || profile.size() < 2)
+        return;
+    const double sxScale = (m_right - m_left) / vw;
+    const double syScale = (m_top - m_bottom) / vh;
+    // The columns whose centres lie from left to right, edges included.
+    auto column = [&](double x) { return (x - m_left) / sxScale + m_viewport[0] - 0.5; };
+    const double a = column(std::min(left, right)), b = column(std::max(left, right));
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return;
+    const int first = int(std::max<double>(std::max(m_viewport[0], 0), CeilOf(a)));
+    const int last
+        = int(std::min<double>(std::min(m_viewport[0] + vw, target.width) - 1, FloorOf(b)));
+    if (first > last)
+        return;
+    const int jMin = std::max(m_viewport[1], 0);
+    const int jMax = std::min(m_viewport[1] + vh, target.height) - 1;
+    const bool textured = m_texturing && m_texture;
+    for (int j = jMin; j <= jMax; ++j) {
+        const double sy = m_bottom + (j + 0.5 - m_viewport[1]) * syScale;
+        for (std::size_t k = 1; k < profile.size(); ++k) {
+            const GLVertex& p = profile[k - 1];
+            const GLVertex& q = profile[k];
+            if (sy < std::min(p.y, q.y) || sy > std::max(p.y, q.y) || p.y == q.y)
+                continue;
+            const double w = (sy - p.y) / (q.y - p.y);
+            auto mix = [w](float u, float v) { return double(u) + w * (double(v) - u); };
+            BYTE* row = target.Row(j);
+            if (textured) {
+                const double t = std::clamp(mix(p.t, q.t), 0.0, 1.0);
+                const double u = t * kRampTexels - 0.5;
+                const int i = std::clamp(int(FloorOf(u)), -1, kRampTexels - 1);
+                const double f = u - i;
+                const auto& lower = (*m_texture)[std::size_t(i + 1)];
+                const auto& upper = (*m_texture)[std::size_t(i + 2)];
+                auto texel
+                    = [f](BYTE x, BYTE y) { return ToByte((x * (1.0 - f) + y * f) / 255.0); };
+                target.Fill(row, first, last, texel(lower[0], upper[0]), texel(lower[1], upper[1]),
+                    texel(lower[2], upper[2]));
+            } else {
+                target.Fill(row, first, last, ToByte(mix(p.red, q.red)),
+                    ToByte(mix(p.green, q.green)), ToByte(mix(p.blue, q.blue)));
+            }
+            break;
+        }
+    }
+}
+
 void CGLContext::FillPolygon(std::span<const GLVertex> vertices, COLORREF colour)
 {
     for (std::size_t i = 2; i < vertices.size(); ++i)

@@ -87,6 +87,13 @@ public:
     void DrawTriangleFan(std::span<const GLVertex> vertices);
     // A quad as two triangles (0, 1, 2) and (0, 2, 3).
     void DrawQuad(const GLVertex& a, const GLVertex& b, const GLVertex& c, const GLVertex& d);
+    // The pixels whose centres lie in the scene rectangle from `left` to
+    // `right` and over the heights of `profile`, each row in one value: the
+    // colour (or texture) at the row's height, interpolated between the
+    // profile's vertices (their heights in order, x unused). For a scene
+    // whose values change only from row to row, as a fan of such triangles
+    // would draw it.
+    void FillRowsOfOneValue(double left, double right, std::span<const GLVertex> profile);
     // One flat-coloured polygon (convex), no texture.
     void FillPolygon(std::span<const GLVertex> vertices, COLORREF colour);
 

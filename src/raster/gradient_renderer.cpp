@@ -184,6 +184,28 @@ BOOL CGradientRenderer::RenderScene()
         SetColour(v, colours.c2, colours.c1, fanSlots.t[slot]);
     }
     fan[9] = fan[1];
+    // When every height holds one value (a gradient running up or down),
+    // the fan's picture is rows of one colour each.
+    auto sameAt = [&](double y, const GLVertex*& kept) {
+        kept = nullptr;
+        for (int slot = 0; slot < 9; ++slot) {
+            const GLVertex& v = fan[std::size_t(slot)];
+            if (v.y != y)
+                continue;
+            if (kept
+                && (v.t != kept->t || v.red != kept->red || v.green != kept->green
+                    || v.blue != kept->blue))
+                return false;
+            kept = &v;
+        }
+        return kept != nullptr;
+    };
+    const GLVertex *top = nullptr, *middle = nullptr, *bottom = nullptr;
+    if (sameAt(t, top) && sameAt(my, middle) && sameAt(b, bottom)) {
+        const GLVertex profile[3] = { *top, *middle, *bottom };
+        FillRowsOfOneValue(l, r, profile);
+        return 1;
+    }
     DrawTriangleFan(fan);
     return 1;
 }

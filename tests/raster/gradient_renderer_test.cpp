@@ -521,7 +521,9 @@ TEST(TileRenderTest, TiledPaintingEqualsTheWholePicture)
     Settings corner;
     corner.style = 4;
     corner.variant = 3;
-    for (Settings s : { preset, angled, radial, corner }) {
+    Settings rows;
+    rows.variant = 1;
+    for (Settings s : { preset, angled, radial, corner, rows }) {
         const QImage whole = Render(s, 1300, 700);
         CBitmap target;
         CDC dc;
