@@ -300,6 +300,113 @@ TEST_F(TutorWindowTest, AMenuPathBeyondItsBoundsPlaysNothing)
     EXPECT_EQ(doc->GetCurrentCommand(), 10000);
 }
 
+TEST_F(TutorWindowTest, ASectionOnAVisibleBarClicksItsButton)
+{
+    constexpr UINT kStandardBar = 4266;
+    constexpr UINT kNew = 57600;
+    CToolBar& bar = frame->GetStandardBar();
+    ASSERT_EQ(frame->GetControlBar(kStandardBar), &bar);
+    ASSERT_TRUE(bar.IsWindowVisible());
+    WriteFile(dir.path() + "/Tessdemo.ini", "[New]\nid=57600\ntool=4266\nmenu=0\n");
+    frame->SendMessage(WM_TCARD, HELP_TCARD_DATA, 0x10000 + kNew);
+    ASSERT_TRUE(Player().IsPlaying());
+
+    // A pause, a glide to the button's middle and a click there.
+    CRect button;
+    ASSERT_TRUE(bar.GetItemRect(bar.CommandToIndex(kNew), &button));
+    bar.ClientToScreen(&button);
+    const QPoint middle = QRect(button.left, button.top, button.Width(), button.Height()).center();
+    const std::vector<TutorEvent>& events = Player().GetEvents();
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(events[0].message, 0u);
+    EXPECT_EQ(events[0].time, 1000u);
+    for (std::size_t i = 1; i <= 5; ++i) {
+        EXPECT_EQ(events[i].message, WM_MOUSEMOVE);
+        EXPECT_EQ(events[i].time, 1000u + 800u * i);
+    }
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> click
+        = { { WM_LBUTTONDOWN, 5500u }, { WM_LBUTTONUP, 6000u } };
+    for (std::size_t i = 5; i < 8; ++i) {
+        EXPECT_EQ(events[i].paramL, std::uint32_t(middle.x()));
+        EXPECT_EQ(events[i].paramH, std::uint32_t(middle.y()));
+        if (i > 5) {
+            EXPECT_EQ(events[i].message, click[i - 6].first);
+            EXPECT_EQ(events[i].time, click[i - 6].second);
+        }
+    }
+
+    WaitForPlaybackEnd();
+    // The button made a new drawing.
+    EXPECT_NE(app->GetCurrentDocument(), doc);
+}
+
+TEST_F(TutorWindowTest, ASectionWhoseBarIsHiddenTakesItsMenuPath)
+{
+    constexpr UINT kCommandBar = 4250;
+    constexpr WORD kToggleCommandBar = 10526;
+    ASSERT_TRUE(frame->GetControlBar(kCommandBar));
+    // The Command bar put away from the View menu.
+    if (frame->GetControlBar(kCommandBar)->IsWindowVisible())
+        Command(kToggleCommandBar);
+    LetTheLoopRun();
+    ASSERT_FALSE(frame->GetControlBar(kCommandBar)->IsWindowVisible());
+    WriteFile(dir.path() + "/Tessdemo.ini", "[OrthoLine]\nid=10211\ntool=4250\nmenu=3,1\n");
+    frame->SendMessage(WM_TCARD, HELP_TCARD_DATA, 0x10000 + kOrthoLine);
+    ASSERT_TRUE(Player().IsPlaying());
+    const std::vector<TutorEvent>& events = Player().GetEvents();
+    ASSERT_EQ(events.size(), 12u);
+    EXPECT_EQ(events[0].message, WM_MOUSEMOVE);
+    EXPECT_EQ(events[5].message, WM_SYSKEYDOWN);
+    EXPECT_EQ(events[11].paramL, 0x1C0Du);
+}
+
+TEST_F(TutorWindowTest, ADemonstrationCommandFilePlaysTheSectionsItNames)
+{
+    WriteFile(dir.path() + "/Tessdemo.ini",
+        "[OrthoLine]\nid=10211\nmenu=3,1\n[New]\nid=57600\ntool=4266\n");
+    const QString commands = dir.path() + "/demo.txt";
+    WriteFile(commands, "SetPoint a 10 20\nActivateCmd,OrthoLine\nnothing here\n");
+    ASSERT_EQ(Player().PlayDemoCommandFile(commands.toUtf8().constData()), 1);
+    EXPECT_EQ(Player().GetEvents().size(), 12u);
+    WaitForPlaybackEnd();
+    EXPECT_EQ(doc->GetCurrentCommand(), kOrthoLine);
+    // A file's demonstration ends as a record file's does.
+    EXPECT_EQ(Messages(), std::vector<CString> { "Demo is complete!|Bye" });
+}
+
+TEST_F(TutorWindowTest, CtrlBreakEndsTheRecordingAndIsNotKept)
+{
+    Command(kLine);
+    ASSERT_EQ(Player().StartTutorRecording(), 1);
+    Click(QPoint(200, 200));
+    Key(Qt::Key_Pause, Qt::ControlModifier);
+    LetTheLoopRun();
+    EXPECT_FALSE(Player().IsRecording());
+    Click(QPoint(300, 200));
+
+    std::string signature;
+    unsigned count = 0;
+    unsigned start = 0;
+    std::vector<ParsedRecord> records;
+    ASSERT_TRUE(ParseWithPython(RecordPath(), signature, count, start, records));
+    int presses = 0;
+    for (const ParsedRecord& r : records) {
+        presses += r.message == WM_LBUTTONDOWN;
+        EXPECT_FALSE(r.message == WM_KEYDOWN && (r.paramL & 0xFF) == VK_PAUSE);
+    }
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(TutorWindowTest, ARecordFileThatCannotBeMadeIsSaidAndNothingIsRecorded)
+{
+    // The data folder's "tessaly" is a plain file: no folder can be made there.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/data"));
+    WriteFile(dir.path() + "/data/tessaly", "not a folder");
+    EXPECT_EQ(Player().StartTutorRecording(), 0);
+    EXPECT_FALSE(Player().IsRecording());
+    EXPECT_EQ(Messages(), std::vector<CString> { "Could not open file.|Error" });
+}
+
 // --- The script's section names ----------------------------------------------------------
 
 struct SectionNamesCase {
