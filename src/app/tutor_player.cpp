@@ -488,8 +488,10 @@ bool TutorInputWatch::eventFilter(QObject* watched, QEvent* event)
         if (down
             && (key->key() == Qt::Key_Cancel
                 || (key->key() == Qt::Key_Pause && (mods & Qt::ControlModifier)))) {
+            // After this event; a player gone by then has stopped already.
             QMetaObject::invokeMethod(
-                qApp, [impl = &m_impl] { impl->owner.StopTutorRecording(); }, Qt::QueuedConnection);
+                &m_impl.timer, [impl = &m_impl] { impl->owner.StopTutorRecording(); },
+                Qt::QueuedConnection);
             m_impl.recording = false;
             return false;
         }
@@ -595,7 +597,7 @@ CTutorPlayer::~CTutorPlayer()
 
 BOOL CTutorPlayer::IsRecording() const
 {
-    return m_impl->file != nullptr;
+    return m_impl->recording;
 }
 
 BOOL CTutorPlayer::IsPlaying() const
@@ -816,8 +818,7 @@ int CTutorPlayer::AddToolButtonEvents(const DemoSection& section)
 int CTutorPlayer::StartTutorRecording()
 {
     Impl& d = *m_impl;
-    if (IsRecording())
-        StopTutorRecording();
+    StopTutorRecording();
     d.SetTarget();
     if (!d.TargetAlive()) {
         MessageBox("Run Tessaly before recording keystrokes.", nullptr, MB_OK);
@@ -959,6 +960,8 @@ int CTutorPlayer::PlayDemoCommandFile(const char* path)
         const auto found = m_sections.find(words[1].toStdString());
         if (found != m_sections.end())
             BuildSectionEvents(found->second);
+        if (m_events.size() >= kMaxDemoEvents)
+            break;
     }
     if (m_events.empty())
         return 0;

@@ -86,6 +86,9 @@ public:
     static constexpr int kMaxDowns = 255;
     // At most this many sections are read from a script.
     static constexpr int kMaxSections = 4096;
+    // A demonstration command file adds no further sections once its events
+    // reach this many.
+    static constexpr std::size_t kMaxDemoEvents = 1 << 16;
 
     struct Impl;
 

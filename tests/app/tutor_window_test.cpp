@@ -374,6 +374,19 @@ TEST_F(TutorWindowTest, ADemonstrationCommandFilePlaysTheSectionsItNames)
     EXPECT_EQ(Messages(), std::vector<CString> { "Demo is complete!|Bye" });
 }
 
+TEST_F(TutorWindowTest, ALongDemonstrationCommandFileStopsAddingSectionsAtItsBound)
+{
+    // 520 events a line: 200 lines would give more than a hundred thousand.
+    WriteFile(dir.path() + "/Tessdemo.ini", "[Far]\nid=10211\nmenu=3,255\n");
+    const QString commands = dir.path() + "/demo.txt";
+    WriteFile(commands, QByteArray("ActivateCmd Far\n").repeated(200));
+    ASSERT_EQ(Player().PlayDemoCommandFile(commands.toUtf8().constData()), 1);
+    const std::size_t perLine = 5 + 3 + 2 * 255 + 2;
+    EXPECT_LT(Player().GetEvents().size(), CTutorPlayer::kMaxDemoEvents + perLine);
+    EXPECT_GE(Player().GetEvents().size(), CTutorPlayer::kMaxDemoEvents);
+    Player().StopTutorPlayback();
+}
+
 TEST_F(TutorWindowTest, CtrlBreakEndsTheRecordingAndIsNotKept)
 {
     Command(kLine);
