@@ -4,6 +4,7 @@
 #include "app/command_failure.h"
 #include "app/file_commands.h"
 #include "app/krd_app.h"
+#include "app/tutor_player.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "entities/shade_entity.h"
@@ -136,8 +137,16 @@ BOOL CKrdApp::OnIdle(long)
 
 CKrdApp::~CKrdApp()
 {
+    m_tutorPlayer.reset();
     CancelShadedRenders();
     SetShadeRenderer(nullptr);
+}
+
+CTutorPlayer& CKrdApp::GetTutorPlayer()
+{
+    if (!m_tutorPlayer)
+        m_tutorPlayer = std::make_unique<CTutorPlayer>();
+    return *m_tutorPlayer;
 }
 
 void CKrdApp::StartIdleProcessing()

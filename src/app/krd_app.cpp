@@ -1,5 +1,6 @@
 // The application object's construction and its window-free start-up steps.
 #include "app/krd_app.h"
+#include "app/tutor_player.h"
 
 #include "scripting/plexscript/script_run_window.h"
 

@@ -30,6 +30,7 @@ class CAutoParameter;
 class CCommandRibbon;
 class CDocument;
 class CMDIFrameWnd;
+class CTutorPlayer;
 class QObject;
 class CEntity;
 class CWnd;
@@ -372,6 +373,10 @@ public:
     // Runs OnIdle each time the event loop is about to wait.
     void StartIdleProcessing();
 
+    // The tutorial recorder and demonstration player (made when first
+    // asked for).
+    CTutorPlayer& GetTutorPlayer();
+
 protected:
     const CommandMap* GetCommandMap() const override;
 
@@ -433,6 +438,7 @@ private:
     BOOL m_fileDialogOpen = FALSE;
     BOOL m_saveDialogConfirmed = TRUE;
     std::unique_ptr<QObject> m_idleContext;
+    std::unique_ptr<CTutorPlayer> m_tutorPlayer;
     std::optional<DevNames> m_devNames;
     std::optional<DevMode> m_devMode;
     std::vector<CWnd*> m_printerAware;

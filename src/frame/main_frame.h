@@ -444,6 +444,9 @@ protected:
     // idle id when the tip goes: the running command's prompt then comes
     // back, "Ready" when none runs.
     LRESULT OnSetMessageString(WPARAM id, LPARAM text);
+    // A training card's message: IDOK brings the main window to the front,
+    // HELP_TCARD_DATA shows the way to the command the card names.
+    LRESULT OnTCard(WPARAM action, LPARAM data);
 
     // Handlers of the frame's own commands.
     void OnCancelRequest();

@@ -43,6 +43,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     if (message == WM_SETMESSAGESTRING)
         return OnSetMessageString(wParam, lParam);
+    if (message == WM_TCARD)
+        return OnTCard(wParam, lParam);
     if (message == WM_NOTIFY && lParam) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->idFrom != CTextFormatBar::kBarId)

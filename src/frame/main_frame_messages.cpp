@@ -2,6 +2,8 @@
 // Window, the
 // wireframe or shaded creation of 3-D objects, help, and the point-count
 // pane.
+#include "app/krd_app.h"
+#include "app/tutor_player.h"
 #include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "document/printing_dlg.h"
@@ -9,6 +11,8 @@
 #include "frame/print_preview_wnd.h"
 #include "platform/resources.h"
 #include "view/krd_view.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -174,4 +178,19 @@ void CMainFrame::OnUpdatePointPane(CCmdUI* ui)
     CString count;
     count.Format("%d", doc->GetInputPointCount());
     ui->SetText(count);
+}
+
+LRESULT CMainFrame::OnTCard(WPARAM action, LPARAM data)
+{
+    if (action == IDOK) {
+        if (QWidget* window = GetWidget() ? GetWidget()->window() : nullptr) {
+            window->raise();
+            window->activateWindow();
+        }
+        return 0;
+    }
+    if (action == HELP_TCARD_DATA)
+        if (auto* app = dynamic_cast<CKrdApp*>(AfxGetApp()))
+            app->GetTutorPlayer().OnTrainingCardData(int(data));
+    return 0;
 }

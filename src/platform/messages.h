@@ -31,6 +31,10 @@ constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SETCURSOR = 0x0020;
+// A training card of the help file talks back: wParam the action
+// (IDOK, HELP_TCARD_DATA), lParam its data.
+constexpr UINT WM_TCARD = 0x0052;
+constexpr UINT HELP_TCARD_DATA = 0x0010;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
