@@ -1,13 +1,14 @@
 // The application's own commands (About, closing the splash window, opening
 // files, the recent files), the warning of a failed command, the folder of a
 // path and the idle pass.
+#include "app/command_failure.h"
 #include "app/file_commands.h"
 #include "app/krd_app.h"
-#include "app/command_failure.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "platform/resources.h"
 #include "scripting/plexscript/script_run_window.h"
+#include "ui/dialogs/splash_about.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -17,7 +18,6 @@ IMPLEMENT_DYNAMIC(CKrdApp, CWinApp)
 namespace {
 
 constexpr UINT kIdsCommandFailed = 64045;
-constexpr UINT kIdsProductName = 100;
 constexpr WORD kAboutCommand = 57664;
 constexpr WORD kExitCommand = 57665;
 constexpr WORD kStartupProgramCommand = 11999;
@@ -54,10 +54,13 @@ void CKrdApp::OnAppAbout()
     CKrdDoc* doc = GetCurrentDocument();
     if (doc)
         StartCommand(*doc, kAboutCommand, kStartFromMenu);
-    CString text;
-    if (!LoadString(kIdsProductName, text))
-        text = "Tessaly";
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    {
+        CFrameContext& frame = GetFrameContext();
+        const BOOL wasModal = frame.SetModalActive(TRUE);
+        CAboutDlg about(m_pMainWnd);
+        about.DoModal();
+        frame.SetModalActive(wasModal);
+    }
     // The box is modal: the drawing is still there when it closes.
     if (doc && doc == GetCurrentDocument())
         doc->ExecuteCommand(kAboutCommand, kImmediate);
