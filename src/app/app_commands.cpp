@@ -11,6 +11,7 @@
 #include "platform/resources.h"
 #include "scripting/plexscript/script_run_window.h"
 #include "shading/shade_service.h"
+#include "ui/dialogs/splash_about.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -20,7 +21,6 @@ IMPLEMENT_DYNAMIC(CKrdApp, CWinApp)
 namespace {
 
 constexpr UINT kIdsCommandFailed = 64045;
-constexpr UINT kIdsProductName = 100;
 constexpr WORD kAboutCommand = 57664;
 constexpr WORD kExitCommand = 57665;
 constexpr WORD kStartupProgramCommand = 11999;
@@ -59,10 +59,13 @@ void CKrdApp::OnAppAbout()
     CKrdDoc* doc = GetCurrentDocument();
     if (doc)
         StartCommand(*doc, kAboutCommand, kStartFromMenu);
-    CString text;
-    if (!LoadString(kIdsProductName, text))
-        text = "Tessaly";
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    {
+        CFrameContext& frame = GetFrameContext();
+        const BOOL wasModal = frame.SetModalActive(TRUE);
+        CAboutDlg about(m_pMainWnd);
+        about.DoModal();
+        frame.SetModalActive(wasModal);
+    }
     // The box is modal: the drawing is still there when it closes.
     if (doc && doc == GetCurrentDocument())
         doc->ExecuteCommand(kAboutCommand, kImmediate);
