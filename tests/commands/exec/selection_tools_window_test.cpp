@@ -732,6 +732,16 @@ TEST_F(SelectionToolsWindowTest, HistoryListUndoesAsManyStepsAsItShows)
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     EXPECT_EQ(Entities().size(), 2u);
+
+    // A click into the drawing beside an open list takes it away and
+    // plays nothing back.
+    Menu(kUndoStack);
+    ASSERT_TRUE(ShownHistoryList());
+    ClickAt(QPoint(700, 500));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(ShownHistoryList());
+    EXPECT_EQ(Entities().size(), 2u);
 }
 
 // Help > What's New shows the program's rich text as text; the close box
