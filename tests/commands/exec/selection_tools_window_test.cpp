@@ -495,6 +495,11 @@ struct NudgeCase {
     bool byDistance;
 };
 
+void PrintTo(const NudgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class NudgeWindowTest : public SelectionToolsWindowTest,
                         public ::testing::WithParamInterface<NudgeCase> { };
 
@@ -779,6 +784,11 @@ struct RtfCase {
     const char* rtf;
     const char* text;
 };
+
+void PrintTo(const RtfCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RtfText : public ::testing::TestWithParam<RtfCase> { };
 
