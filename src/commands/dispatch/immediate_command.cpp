@@ -441,6 +441,33 @@ int CombineLines(ImmediateCall& call)
     return call.doc.JoinTwoPaths(candidate, call.points.data(), call.count);
 }
 
+// Align Left, Center and Right at a clicked object: the object under the
+// point takes part in the alignment as if it were selected, and is left as
+// it was afterwards.
+int AlignAtPicked(ImmediateCall& call)
+{
+    CViewPort* view = call.doc.GetActiveView();
+    if (!view || call.count < 1)
+        return 0;
+    POINT device {};
+    view->WorldToDevicePoints(&call.points[0], &device, 1);
+    const int id = call.doc.PickEntity(device.x, device.y, nullptr, 0);
+    CEntity* picked = id > 0 ? call.doc.GetEntity(id) : nullptr;
+    const bool added = picked && !(picked->GetMark() & 1);
+    if (added) {
+        picked->SetMark(BYTE(picked->GetMark() | 1));
+        call.doc.UpdateSelectionList(id, 1);
+    }
+    const WORD align = call.id == 10543 ? 10762 : call.id == 10544 ? 10763 : 10764;
+    const int result = call.doc.AlignSelection(align);
+    if (added && call.doc.GetEntity(id) == picked) {
+        picked->SetMark(BYTE(picked->GetMark() & ~1));
+        call.doc.UpdateSelectionList(id, 0);
+        picked->InvalidateInViews(nullptr, 1);
+    }
+    return result;
+}
+
 int TogglePolarCoordinates(ImmediateCall&)
 {
     GetFrameContext().TogglePolarCoordinates();
@@ -652,6 +679,7 @@ const ImmediateRow kImmediateRows[] = {
     { 64409, 64409, RunFillEffects, nullptr }, // Fill Effects
     { 64438, 64438, RunFillEffects, nullptr }, // Entity Fill Effects
     { 57639, 57639, nullptr, "the view's paste special" }, // Paste Special
+    { 10543, 10545, AlignAtPicked, nullptr }, // Align Left, Center, Right at an object
     { 10762, 10769, [](ImmediateCall& c) { return c.doc.AlignSelection(c.id); },
         nullptr }, // align and distribute
     // Depth extrusion and the selection's point mode.

@@ -8,6 +8,7 @@
 #include "platform/resources.h"
 #include "platform/win_app.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -108,6 +109,14 @@ CUndoHistoryDlg::CUndoHistoryDlg(CKrdDoc& document, int redo)
     , m_redo(redo)
     , m_document(document)
 {
+    // The list goes when the keys go elsewhere (a click beside it).
+    OnNotification(IDC_LIST, LBN_KILLFOCUS, [this] {
+        if (GetShownUndoHistory() != this)
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !GetWidget() || !GetWidget()->isAncestorOf(focus))
+            EndShown();
+    });
 }
 
 CUndoHistoryDlg::~CUndoHistoryDlg() = default;

@@ -39,6 +39,7 @@ constexpr WORD kRotate = 10171;
 constexpr WORD kLine = 10025;
 constexpr WORD kCombineLines = 10302;
 constexpr WORD kSizePosition = 10152;
+constexpr WORD kAlignLeftAt = 10543;
 constexpr WORD kAlignDistribute = 10761;
 constexpr WORD kCircle = 10030;
 constexpr WORD kDrawingInfo = 10042;
@@ -736,6 +737,16 @@ TEST_F(SelectionToolsWindowTest, HistoryListUndoesAsManyStepsAsItShows)
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     EXPECT_EQ(Entities().size(), 2u);
+
+    // A click into the drawing beside an open list takes it away and
+    // plays nothing back.
+    Menu(kUndoStack);
+    ASSERT_TRUE(ShownHistoryList());
+    ClickAt(QPoint(700, 500));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(ShownHistoryList());
+    EXPECT_EQ(Entities().size(), 2u);
 }
 
 // Help > What's New shows the program's rich text as text; the close box
@@ -773,6 +784,11 @@ struct RtfCase {
     const char* rtf;
     const char* text;
 };
+
+void PrintTo(const RtfCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RtfText : public ::testing::TestWithParam<RtfCase> { };
 
@@ -851,6 +867,35 @@ TEST_F(SelectionToolsWindowTest, PositionPageMovesTheSelectionAndEditsAPoint)
     if (closes) {
         EXPECT_NEAR(edited.back().x, edited[0].x, 1e-9) << "the closing point follows";
     }
+}
+
+// Align Left at an object: a click on an unselected rectangle lines the
+// selected ones up on its left edge, and it stays unselected.
+TEST_F(SelectionToolsWindowTest, AlignLeftAtAClickedObject)
+{
+    CEntity* a = Rectangle(QPoint(400, 150), QPoint(470, 200));
+    CEntity* b = Rectangle(QPoint(450, 260), QPoint(520, 300));
+    CEntity* mark = Rectangle(QPoint(200, 400), QPoint(260, 450));
+    ASSERT_TRUE(a && b && mark);
+    SelectWindow(QPoint(380, 130), QPoint(540, 320));
+    ASSERT_TRUE((a->GetMark() & 1) && (b->GetMark() & 1));
+    ASSERT_FALSE(mark->GetMark() & 1);
+    const double pixel = WorldAt(QPoint(301, 0)).x - WorldAt(QPoint(300, 0)).x;
+    CPoint3D low, high;
+    mark->GetExtents(low, high);
+    const double left = low.x;
+
+    Menu(kAlignLeftAt);
+    ASSERT_EQ(doc->GetCurrentCommand(), kAlignLeftAt);
+    ClickAt(QPoint(200, 425));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    for (CEntity* e : { a, b, mark }) {
+        e->GetExtents(low, high);
+        EXPECT_NEAR(low.x, left, pixel / 2) << e->GetID();
+    }
+    EXPECT_FALSE(mark->GetMark() & 1);
+    EXPECT_TRUE(a->GetMark() & 1);
 }
 
 } // namespace
