@@ -13,6 +13,7 @@
 #include <QProcess>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -423,9 +424,15 @@ TEST_F(TutorWindowTest, ARecordFileThatCannotBeMadeIsSaidAndNothingIsRecorded)
 // --- The script's section names ----------------------------------------------------------
 
 struct SectionNamesCase {
+    const char* name;
     const char* text;
     std::vector<std::string> names;
 };
+
+void PrintTo(const SectionNamesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DemoScriptSectionNames : public ::testing::TestWithParam<SectionNamesCase> { };
 
@@ -435,11 +442,15 @@ TEST_P(DemoScriptSectionNames, AreFoundLineByLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutor, DemoScriptSectionNames,
-    ::testing::Values(SectionNamesCase { "[A]\nid=1\n[B]\r\n", { "A", "B" } },
+    ::testing::Values(SectionNamesCase { "TwoSections", "[A]\nid=1\n[B]\r\n", { "A", "B" } },
         // A header on a last line without its line end is lost.
-        SectionNamesCase { "[A]\nid=1\n[B]", { "A" } },
-        SectionNamesCase { "; [C]\nx=[D]\n [E\f\x1a[F] ;\n", { "E", "F" } },
-        SectionNamesCase { "[]\n\n\n", {} }));
+        SectionNamesCase { "LastLineWithoutItsEnd", "[A]\nid=1\n[B]", { "A" } },
+        SectionNamesCase {
+            "CommentsValuesAndRunsOfEnds", "; [C]\nx=[D]\n [E\f\x1a[F] ;\n", { "E", "F" } },
+        SectionNamesCase { "EmptyName", "[]\n\n\n", {} }),
+    [](const ::testing::TestParamInfo<SectionNamesCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(TutorDemoPath, NumbersAreSeparatedByCommasBarsAndBlanks)
 {
