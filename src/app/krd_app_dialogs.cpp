@@ -40,6 +40,7 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
     case 10152: // Size && Position
         if (document.HasSelection())
             RunSizePositionSheet(document);
+        return TRUE;
     case 10941: // Mirror
     case 10942:
     case 10943:
