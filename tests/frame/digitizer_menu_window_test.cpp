@@ -15,6 +15,7 @@
 #include <QPointingDevice>
 #include <QTabletEvent>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -56,6 +57,11 @@ struct Hostile {
     std::string text;
     const char* reason;
 };
+
+[[maybe_unused]] void PrintTo(const Hostile& h, std::ostream* os)
+{
+    *os << h.name;
+}
 
 class HostileMenuFileTest : public ::testing::TestWithParam<Hostile> { };
 
@@ -110,19 +116,25 @@ protected:
     }
     // The pen pressed and lifted at a point of the view, delivered to the
     // main window's top-level window as the platform delivers it.
-    void PenPress(QPoint at)
+    // Whether a tablet context took the press.
+    bool PenPress(QPoint at)
     {
         QWindow* window = test_support::PlatformWindowOf(widget);
-        ASSERT_TRUE(window);
+        EXPECT_TRUE(window);
+        if (!window)
+            return false;
         const QPointF local(test_support::WindowPoint(widget, at));
         const QPointF global(widget->mapToGlobal(at));
         QTabletEvent press(QEvent::TabletPress, Stylus(), local, global, 0.5, 0.0f, 0.0f, 0.0f, 0.0,
             0.0f, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+        press.setAccepted(false);
         QApplication::sendEvent(window, &press);
+        const bool taken = press.isAccepted();
         QTabletEvent release(QEvent::TabletRelease, Stylus(), local, global, 0.0, 0.0f, 0.0f, 0.0f,
             0.0, 0.0f, Qt::NoModifier, Qt::LeftButton, Qt::NoButton);
         QApplication::sendEvent(window, &release);
         test_support::LetTheLoopRun();
+        return taken;
     }
     // The tablet position under a point of the view.
     QPoint TabletAt(QPoint at) const
@@ -195,7 +207,8 @@ TEST_F(DigitizerMenuWindowTest, APenPressInACommandAreaRunsItsCommand)
     EXPECT_EQ(QPoint(r.inOrgX, r.inOrgY), TabletAt(kReference));
     EXPECT_EQ(r.inExtX, 2000);
 
-    PenPress(InGap());
+    EXPECT_FALSE(PenPress(kReference + QPoint(35, 30))) << "below the menu the pen is not its";
+    EXPECT_TRUE(PenPress(InGap()));
     EXPECT_EQ(doc->GetCurrentCommand(), kIdle) << "a press between the areas runs nothing";
     PenPress(InLine());
     EXPECT_EQ(doc->GetCurrentCommand(), kLine);
