@@ -348,3 +348,32 @@ TEST_F(DigitizerMenuWindowTest, AMenuMadeWithThePenAndTheDialogsIsSaved)
 }
 
 } // namespace
+
+namespace {
+
+// The menus of the last run come back at start-up from the profile, where
+// their files' paths are kept; a path whose file is gone is skipped.
+class RestoredDigitizerMenuTest : public DigitizerMenuWindowTest {
+protected:
+    void PrepareApplication() override
+    {
+        DigitizerMenuWindowTest::PrepareApplication();
+        WriteProfileInt("Digitizer Menu", "Count", 2);
+        WriteProfileString("Digitizer Menu", "Menu1", Write("restored.dgm", kGolden).c_str());
+        WriteProfileString("Digitizer Menu", "Menu2", (Files() + "/gone.dgm").toUtf8().constData());
+    }
+};
+
+TEST_F(RestoredDigitizerMenuTest, TheMenusOfTheProfileAreOpenWhereTheyWereSaved)
+{
+    ASSERT_GE(frame->GetDigitizerMenuCount(), 1);
+    const CMainFrame::DigitizerMenu& menu = frame->GetDigitizerMenu(0);
+    EXPECT_EQ(menu.layout.items.size(), 3u);
+    TabletContextRecord r;
+    ASSERT_TRUE(TabletGetContext(menu.context, &r));
+    EXPECT_EQ(QPoint(r.inOrgX, r.inOrgY), QPoint(0, 0));
+    EXPECT_EQ(QPoint(r.inExtX, r.inExtY), QPoint(2000, 1000));
+    EXPECT_NE(MessageTexts().find("gone.dgm cannot be read"), std::string::npos) << MessageTexts();
+}
+
+} // namespace
