@@ -377,3 +377,48 @@ TEST_F(RestoredDigitizerMenuTest, TheMenusOfTheProfileAreOpenWhereTheyWereSaved)
 }
 
 } // namespace
+
+namespace {
+
+// From Drawing: three clicks in the drawing give the menu's corners and its
+// reference point; the menu's context waits, switched off, while the areas
+// are named.
+TEST_F(DigitizerMenuWindowTest, FromDrawingThreeClicksDefineTheMenuAndItsContextWaits)
+{
+    int menuDialog = 0;
+    test_support::WhenModalShown(
+        "Digitizer Menu",
+        [](QWidget* w) {
+            QAbstractButton* drawing = test_support::ButtonOf(w, "From Drawing");
+            ASSERT_TRUE(drawing);
+            test_support::UserPressButton(drawing);
+            test_support::UserPressButton(test_support::ButtonOf(w, "OK"));
+        },
+        &menuDialog);
+    Command(10446);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(menuDialog, 1);
+    EXPECT_EQ(frame->GetDigitizerCreateMode(), CMainFrame::kFromDrawing);
+    EXPECT_FALSE(PenPress(QPoint(300, 300))) << "the new menu's context is switched off";
+
+    int commandDialog = 0;
+    test_support::WhenModalShown(
+        "Digitizer Menu Command",
+        [](QWidget* w) { test_support::UserPressButton(test_support::ButtonOf(w, "Done")); },
+        &commandDialog);
+    const std::string path = (Files() + "/drawn.dgm").toStdString();
+    QDir::setCurrent(Files());
+    test_support::WhenFileDialogShownType(QFileInfo(QString::fromStdString(path)).fileName());
+    Click(QPoint(200, 400));
+    Click(QPoint(500, 200));
+    Click(QPoint(200, 400));
+    test_support::LetTheLoopRun();
+    EXPECT_EQ(commandDialog, 1);
+    DigitizerMenuLayout saved;
+    CString why;
+    ASSERT_TRUE(ReadDigitizerMenuFile(path.c_str(), &saved, &why)) << why.GetString();
+    EXPECT_GT(saved.inExtX, saved.inExtY) << "300 x 200 pixels picked";
+    EXPECT_TRUE(saved.items.empty());
+}
+
+} // namespace
