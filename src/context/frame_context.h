@@ -21,6 +21,7 @@ class CViewPort;
 struct CViewState;
 class CTCharFormat;
 class CTParaFormat;
+struct CPoint3D;
 
 class CFrameContext {
 public:
@@ -263,6 +264,21 @@ public:
     virtual void UpdateTextFormatBar(const CTCharFormat* cf, const CTParaFormat* pf)
     {
         (void)cf, (void)pf;
+    }
+
+    // The drawing points of a digitizer menu's area (Digitizer Menu Create,
+    // 10446) and of a command area (10453), handed over as the command runs;
+    // 1 when the main frame took them. Without a main frame there is no
+    // digitizer menu.
+    virtual BOOL DefineDigitizerMenu(const CPoint3D* points, int count)
+    {
+        (void)points, (void)count;
+        return FALSE;
+    }
+    virtual BOOL AddDigitizerItem(const CPoint3D* points, int count)
+    {
+        (void)points, (void)count;
+        return FALSE;
     }
 
 private:

@@ -90,6 +90,9 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    for (DigitizerMenu& menu : m_digitizerMenus)
+        if (menu.context)
+            TabletClose(menu.context);
     if (m_ownAccelerators) {
         if (m_hAccelTable == m_ownAccelerators)
             m_hAccelTable = nullptr;
@@ -291,6 +294,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     if (!m_embedded)
         CreateBars();
     UpdateMenuShortcuts();
+    RestoreDigitizerMenus();
     return 0;
 }
 
@@ -374,6 +378,7 @@ void CMainFrame::OnClose()
         if (!m_embedded) {
             WriteSettings();
             SaveToolboxes();
+            StoreDigitizerMenus();
         }
         WriteProfileInt("Ruler", "Division", GetAppContext().rulerDivision);
     }

@@ -21,10 +21,13 @@
 #include "frame/bars/swatch_bar.h"
 #include "frame/bars/symbol_bar.h"
 #include "frame/colour_table.h"
+#include "frame/digitizer_menu_file.h"
+#include "geometry/point3d.h"
 #include "platform/accel_template.h"
 #include "platform/control_bar.h"
 #include "platform/global_memory.h"
 #include "platform/mdi.h"
+#include "platform/tablet.h"
 
 #include <array>
 #include <cstddef>
@@ -244,6 +247,45 @@ public:
     // Every toolbox written to the profile (close, and before they are made
     // again), numbered from 1; nothing before they were first read.
     void SaveToolboxes() const;
+
+    // --- Digitizer menus (main_frame_digitizer.cpp) --------------------------
+    // A menu is an area of the tablet divided into command areas; a pen
+    // press in one runs its command as if its name had been typed. Each menu
+    // has a tablet context of its own, named "Menu <index>", whose packet
+    // messages come to the frame.
+    static constexpr UINT kMenuPacketMessage = 0x7FF0;
+    static constexpr int kFromDigitizer = 6866;
+    static constexpr int kFromDrawing = 6867;
+    struct DigitizerMenu {
+        CString path; // empty until the menu is saved
+        BOOL open = TRUE;
+        DigitizerMenuLayout layout; // the reference point and the item slots
+        HTABLETCTX context = nullptr;
+    };
+    int GetDigitizerMenuCount() const { return int(m_digitizerMenus.size()); }
+    const DigitizerMenu& GetDigitizerMenu(int index) const { return m_digitizerMenus[index]; }
+    int GetCurrentDigitizerMenu() const { return m_currentMenu; }
+    // What the next tablet press does (0 runs a command of the menu).
+    int GetDigitizerPickMode() const { return m_pickMode; }
+    int GetDigitizerCreateMode() const { return m_createMode; }
+    BOOL IsDesktopOnTop() const { return m_desktopOnTop; }
+    // A new menu, current, with its context open on the whole tablet;
+    // FALSE when the context cannot be opened (nothing is added).
+    BOOL AddDigitizerMenu(const CString& path);
+    // The last menu's file read into it; with a point (a tablet press) the
+    // menu is moved so that its reference point lies there. FALSE, with the
+    // user told why, when the file cannot be read or is no menu file.
+    BOOL LoadDigitizerMenu(const LONG* point);
+    // The current menu written to its file (asking for one first when it
+    // has none); FALSE when cancelled or not written (the user is told).
+    BOOL SaveDigitizerMenu();
+    BOOL CloseDigitizerMenu();
+    BOOL RemoveDigitizerItem(LONG x, LONG y);
+    // The first used item of `menu` holding the position runs its command.
+    BOOL RunDigitizerPick(int menu, LONG x, LONG y);
+    BOOL DefineDigitizerMenu(const CPoint3D* points, int count) override;
+    BOOL AddDigitizerItem(const CPoint3D* points, int count) override;
+    LRESULT OnMenuTabletPacket(WPARAM serial, LPARAM context);
 
     // --- Command pictures (bars/button_tables.h) ---------------------------
     BOOL GetCommandImage(UINT command, CBitmap* bitmap, int* row, int* cell) const
@@ -504,6 +546,18 @@ protected:
     BOOL OnLineStyleItem(UINT id);
     void OnUpdateLineStyleItem(CCmdUI* ui);
 
+    // The digitizer menu commands (main_frame_digitizer.cpp).
+    void OnDigitizerMenuCreate();
+    void OnDigitizerMenuLoad();
+    void OnDigitizerMenuCommand();
+    void OnDigitizerAddCommand();
+    void OnDigitizerRemoveCommand();
+    void OnDigitizerMenuClose();
+    void OnDigitizerMenuSave();
+    void OnBringDesktopToTop();
+    void OnUpdateDigitizerMenu(CCmdUI* ui);
+    void OnUpdateBringDesktopToTop(CCmdUI* ui);
+
 private:
     // Hands the window's moves to OnMove (main_frame_ribbons.cpp).
     void WatchFrameMoves();
@@ -586,6 +640,33 @@ private:
     void WatchPalette(CPaletteBar* bar);
     void ReadCommandHistory();
     void WriteCommandHistory() const;
+    // The menus of the last run ("Digitizer Menu" "Count", "Menu<n>"), read
+    // at creation; written at close, asking to save a menu never saved.
+    void RestoreDigitizerMenus();
+    void StoreDigitizerMenus();
+    // Starts a digitizer command on the current drawing with its pick mode;
+    // FALSE without a drawing.
+    BOOL StartDigitizerCommand(WORD command, int pickMode);
+    void EndDigitizerCommand(WORD command);
+    DigitizerMenu* CurrentDigitizerMenu();
+    // The two steps as the tablet or the drawing gives their points: the
+    // tablet's waiting command is ended here, the drawing's ends itself.
+    BOOL DefineMenuArea(const CPoint3D* points, int count, bool endCommand);
+    BOOL AddMenuItemArea(const CPoint3D* points, int count, bool endCommand);
+    void ResetDigitizerPicks();
+    // From-drawing points in the menu's tablet counts.
+    bool DrawingPointsToTablet(const CPoint3D* points, int count, bool truncateFirst,
+        std::vector<CPoint3D>* out, bool setOffsets);
+
+    // Digitizer menus
+    std::vector<DigitizerMenu> m_digitizerMenus;
+    int m_currentMenu = -1;
+    int m_createMode = kFromDigitizer;
+    CString m_digitizerCommandText;
+    BOOL m_desktopOnTop = FALSE;
+    int m_pickMode = 0;
+    std::vector<CPoint3D> m_picks; // tablet presses collected for the pick mode
+    int m_offsetX = 0, m_offsetY = 0; // from-drawing offsets
 
     // Construction and window
     BOOL m_constructionFailed = TRUE;

@@ -39,6 +39,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kSelectionKindMessage)
         return OnSelectionKindChanged(wParam, lParam);
+    if (message == kMenuPacketMessage)
+        return OnMenuTabletPacket(wParam, lParam);
     if (LRESULT result = 0; HandleBarMessage(message, wParam, lParam, &result))
         return result;
     if (message == WM_SETMESSAGESTRING)

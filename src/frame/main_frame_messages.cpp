@@ -98,6 +98,16 @@ const CommandMap* CMainFrame::GetCommandMap() const
             E::UpdateRange(10631, 10670, &CMainFrame::OnUpdateToolboxToggle),
             E::CommandWithResult(3304, 3343, &CMainFrame::OnToolboxClose),
             E::Command(10088, &CMainFrame::OnReloadToolboxes),
+            E::Command(10446, &CMainFrame::OnDigitizerMenuCreate),
+            E::Command(10452, &CMainFrame::OnDigitizerMenuLoad),
+            E::Command(10453, &CMainFrame::OnDigitizerMenuCommand),
+            E::Command(10449, &CMainFrame::OnDigitizerAddCommand),
+            E::Command(10450, &CMainFrame::OnDigitizerRemoveCommand),
+            E::Command(10447, &CMainFrame::OnDigitizerMenuClose),
+            E::Command(10448, &CMainFrame::OnDigitizerMenuSave),
+            E::Command(10455, &CMainFrame::OnBringDesktopToTop),
+            E::UpdateRange(10447, 10450, &CMainFrame::OnUpdateDigitizerMenu),
+            E::Update(10455, &CMainFrame::OnUpdateBringDesktopToTop),
         });
     return &map;
 }

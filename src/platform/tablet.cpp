@@ -29,7 +29,7 @@ namespace {
 // The most packets a context keeps unread; older ones are dropped.
 constexpr std::size_t kQueueSize = 64;
 
-// Open contexts, the newest last: the newest enabled one takes the events.
+// Open contexts in their order, the top last (a new one opens on top).
 std::vector<std::unique_ptr<TabletContextTag>>& contexts()
 {
     static std::vector<std::unique_ptr<TabletContextTag>> list;
@@ -94,6 +94,7 @@ BOOL TabletGetDefaultContext(TabletContextRecord* record)
         return FALSE;
     TabletContextRecord r;
     r.name = "Default";
+    r.options = kTabletHeldAtEdges;
     r.packetData = kTabletPacketButtons | kTabletPacketX | kTabletPacketY;
     r.moveMask = r.packetData;
     r.buttonDownMask = r.buttonUpMask = 0xFFFFFFFF;
@@ -127,6 +128,31 @@ BOOL TabletClose(HTABLETCTX context)
     if (it == list.end())
         return FALSE;
     list.erase(it);
+    return TRUE;
+}
+
+BOOL TabletEnable(HTABLETCTX context, BOOL enable)
+{
+    TabletContextTag* c = find(context);
+    if (!c)
+        return FALSE;
+    c->enabled = enable;
+    return TRUE;
+}
+
+BOOL TabletOverlap(HTABLETCTX context, BOOL toTop)
+{
+    auto& list = contexts();
+    const auto it = std::find_if(
+        list.begin(), list.end(), [context](const auto& c) { return c.get() == context; });
+    if (it == list.end())
+        return FALSE;
+    std::unique_ptr<TabletContextTag> moved = std::move(*it);
+    list.erase(it);
+    if (toTop)
+        list.push_back(std::move(moved));
+    else
+        list.insert(list.begin(), std::move(moved));
     return TRUE;
 }
 
@@ -182,8 +208,23 @@ BOOL TabletTakeEvent(const QTabletEvent& event)
     // Contexts of windows that are gone are closed first.
     auto& list = contexts();
     std::erase_if(list, [](const auto& c) { return !IsWindow(c->wnd); });
-    const auto it
-        = std::find_if(list.rbegin(), list.rend(), [](const auto& c) { return c->enabled; });
+    LONG x = 0, y = 0;
+    const QPointF screen = event.globalPosition();
+    TabletPointFromScreen(screen.x(), screen.y(), &x, &y);
+    const auto takes = [x, y](const auto& c) {
+        if (!c->enabled)
+            return false;
+        const TabletContextRecord& r = c->record;
+        if (r.options & kTabletHeldAtEdges)
+            return true;
+        const auto inside = [](LONG v, LONG org, LONG ext) {
+            const long long low = std::min<long long>(org, (long long)org + ext);
+            const long long high = std::max<long long>(org, (long long)org + ext);
+            return v >= low && v <= high;
+        };
+        return inside(x, r.inOrgX, r.inExtX) && inside(y, r.inOrgY, r.inExtY);
+    };
+    const auto it = std::find_if(list.rbegin(), list.rend(), takes);
     if (it == list.rend())
         return FALSE;
     TabletContextTag& c = **it;
@@ -195,9 +236,6 @@ BOOL TabletTakeEvent(const QTabletEvent& event)
             : !((change == kTabletButtonPressed ? r.buttonDownMask : r.buttonUpMask)
                 & (1u << button)))
         return TRUE; // the context owns the pen, but wants no packet for this
-    LONG x = 0, y = 0;
-    const QPointF screen = event.globalPosition();
-    TabletPointFromScreen(screen.x(), screen.y(), &x, &y);
     TabletPacket packet;
     packet.buttons = MAKELONG(button, change);
     packet.x = toOutput(x, r.inOrgX, r.inExtX, r.outOrgX, r.outExtX);

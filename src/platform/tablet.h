@@ -8,8 +8,9 @@
 // Tablet coordinates: the tablet covers the screens' virtual desktop at
 // kTabletUnitsPerPixel units a pixel, its origin at the bottom-left with y
 // up. A context maps its input area onto its output area (points outside the
-// input area are held at its edges) and its input area onto the system area,
-// the screen rectangle the pen points at.
+// input area are held at its edges when the context has kTabletHeldAtEdges,
+// else they go to the next context below) and its input area onto the
+// system area, the screen rectangle the pen points at.
 #pragma once
 
 #include "platform/messages.h"
@@ -26,6 +27,9 @@ constexpr int kTabletUnitsPerPixel = 10;
 
 // Options of a context.
 constexpr UINT kTabletSendsMessages = 0x0004;
+// Pen positions outside the input area are held at its edges and taken;
+// without it the context takes only positions inside its input area.
+constexpr UINT kTabletHeldAtEdges = 0x8000;
 // Packet fields of a context (what it reports; this driver always fills all).
 constexpr DWORD kTabletPacketButtons = 0x0040;
 constexpr DWORD kTabletPacketX = 0x0080;
@@ -58,12 +62,18 @@ struct TabletPacket {
 };
 
 // The default context: the whole tablet in and out, the virtual desktop as
-// the system area, all buttons, no messages. FALSE with no screen.
+// the system area, all buttons, no messages, positions held at the edges.
+// FALSE with no screen.
 BOOL TabletGetDefaultContext(TabletContextRecord* record);
 // Opens a context for `wnd`; null when the window is not one or the record
 // has an empty input or output area.
 HTABLETCTX TabletOpen(HWND wnd, const TabletContextRecord& record, BOOL enable);
 BOOL TabletClose(HTABLETCTX context);
+// A disabled context takes no events; FALSE for a context that is not open.
+BOOL TabletEnable(HTABLETCTX context, BOOL enable);
+// The context to the top of the order (TRUE), where it is asked first, or
+// to the bottom (FALSE).
+BOOL TabletOverlap(HTABLETCTX context, BOOL toTop);
 BOOL TabletGetContext(HTABLETCTX context, TabletContextRecord* record);
 // Refuses a record with an empty input or output area.
 BOOL TabletSetContext(HTABLETCTX context, const TabletContextRecord& record);
@@ -72,7 +82,9 @@ BOOL TabletSetContext(HTABLETCTX context, const TabletContextRecord& record);
 BOOL TabletReadPacket(HTABLETCTX context, UINT serial, TabletPacket* packet);
 
 // A tablet event reached a window: TRUE when an open context took it (the
-// event is then not to become a mouse event).
+// event is then not to become a mouse event). The enabled contexts are
+// asked from the top of the order; the first whose input area holds the
+// position, or that holds positions at its edges, takes it.
 BOOL TabletTakeEvent(const QTabletEvent& event);
 // The tablet point under a screen point (for tests and the event intake).
 void TabletPointFromScreen(double screenX, double screenY, LONG* x, LONG* y);

@@ -663,6 +663,16 @@ const ImmediateRow kImmediateRows[] = {
     { 10335, 10336, RunViewCommand, nullptr }, // View Open..., View Save...
     { 10533, 10536, RunViewCommand, nullptr }, // Left, Right, Top, Bottom Page
     { 10378, 10378, TogglePolarCoordinates, nullptr }, // Enable/Disable Polar Coordinate
+    { 10446, 10446,
+        [](ImmediateCall& c) {
+            return int(GetFrameContext().DefineDigitizerMenu(c.points.data(), c.count));
+        },
+        nullptr }, // Digitizer Menu Create: the menu's corners picked in the drawing
+    { 10453, 10453,
+        [](ImmediateCall& c) {
+            return int(GetFrameContext().AddDigitizerItem(c.points.data(), c.count));
+        },
+        nullptr }, // a digitizer menu's command area picked in the drawing
     { 11218, 11218, ExplodeClipArt, nullptr }, // Explode
     // Pages, tools and dialogs.
     { 10474, 10474, nullptr, "CPageLayoutDlg" }, // Change page layout settings
