@@ -10,6 +10,8 @@
 #include "platform/profile.h"
 #include "wmf_test_support.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,12 +87,17 @@ class ImportLimitTest : public ::testing::TestWithParam<LimitCase> {
 protected:
     void SetUp() override
     {
+        // A profile of the test's own: other test programs write theirs at
+        // the same time.
+        ASSERT_TRUE(dir.isValid());
+        SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
         doc.SetDrawingUnit(1.0);
         app.xyImportCreateAs = 3; // connected by vectors
         ASSERT_TRUE(WriteProfileInt("Import", "MostEntities", kShapes - 1));
     }
-    void TearDown() override { WriteProfileInt("Import", "MostEntities", 1000000); }
+    void TearDown() override { SetProfilePath(nullptr); }
 
+    QTemporaryDir dir;
     TestAppContext app;
     AutomationFrame frame;
     CKrdDoc doc;
