@@ -63,7 +63,10 @@ private:
     }
 
     HWND m_bar;
-    QPointer<QDockWidget> m_dock;
+    // Held as the widget it stays to the end: the filter still sees the
+    // events of the dock window's own destruction, when it is a QDockWidget
+    // no more.
+    QPointer<QWidget> m_dock;
     bool m_pending = false;
 };
 
