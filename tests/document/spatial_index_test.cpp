@@ -492,7 +492,7 @@ TEST(SpatialIndexRepaint, ThousandsOfScatteredCandidatesComeInTheRootsOrder)
     doc.SetActiveView(&view);
     for (int i = 0; i < 54000; ++i) {
         const double x = (i % 9 == 0) ? (i * 13) % 100 : 200 + (i * 7919) % 800;
-        const double y = (i * 104729) % 100 + ((i % 9 == 0) ? 0 : 300);
+        const double y = (static_cast<long long>(i) * 104729) % 100 + ((i % 9 == 0) ? 0 : 300);
         AddLine(doc, { CPoint3D(x, y, 0), CPoint3D(x + 1 + i % 3, y + i % 2, 0) });
     }
     const struct {
