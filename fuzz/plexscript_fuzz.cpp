@@ -1,8 +1,12 @@
 // Arbitrary bytes as a Plexscript program: loaded and run headless, every
 // program must end (a line budget stops loops) without a crash, whatever
-// its statements, expressions and labels.
+// its statements, expressions and labels. WINDOW and the other output
+// statements build their windows as in the program, on Qt's off-screen
+// platform.
 #include "platform/resources.h"
 #include "scripting/plexscript/script_run_dlg.h"
+
+#include <QApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +31,23 @@ protected:
 
 constexpr long long kLineBudget = 20000;
 
+// The program always runs with an application object; so does the harness.
+void EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_plexscript";
+    static char* argv[] = { name, nullptr };
+    static QApplication application(argc, argv);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    EnsureApplication();
     static Silent silent;
     SetMessageHandler(&silent);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
