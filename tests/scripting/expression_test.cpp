@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -129,6 +132,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, Expression, testing::ValuesIn(kCases),
 
 // CVS takes four characters as the low half of a number; the upper half is
 // zero, so MKS$ and CVS give back the low four bytes only.
+// Plain arithmetic runs in a compiled form; a function call anywhere sends
+// the whole expression through the token walk. Both must give the same
+// value, kind and first error for every arithmetic expression: random ones
+// (a fixed seed) of numbers, the operators, NOT, signs and brackets, each
+// evaluated as it is and as "(E)+0*LEN("")".
+std::string RandomArithmetic(std::mt19937& random, int depth)
+{
+    static const char* const kOperators[] = { "+", "-", "*", "/", "\\", " MOD ", "^", "=", "<>",
+        "<", "<=", ">", ">=", " AND ", " OR " };
+    static const char* const kNumbers[] = { "0", "1", "2", "3", "0.5", "7", "10", "1E3", ".25" };
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    if (depth == 0 || pick(3) == 0)
+        return kNumbers[pick(9)];
+    switch (pick(5)) {
+    case 0:
+        return "(" + RandomArithmetic(random, depth - 1) + ")";
+    case 1:
+        return std::string(pick(2) ? "-" : "NOT ") + RandomArithmetic(random, depth - 1);
+    default:
+        return RandomArithmetic(random, depth - 1) + kOperators[pick(15)]
+            + RandomArithmetic(random, depth - 1);
+    }
+}
+
+TEST(ExpressionCompiled, GivesWhatTheTokenWalkGives)
+{
+    std::mt19937 random(20261228);
+    int numbers = 0;
+    for (int i = 0; i < 600; ++i) {
+        const std::string text = RandomArithmetic(random, 3);
+        const script_test::Evaluation plain = script_test::Evaluate(text);
+        const script_test::Evaluation walked
+            = script_test::Evaluate("(" + text + ")+0*LEN(\"\")");
+        SCOPED_TRACE(text);
+        EXPECT_EQ(plain.kind, walked.kind);
+        EXPECT_EQ(plain.error, walked.error);
+        if (plain.kind == kNumber && walked.kind == kNumber) {
+            ++numbers;
+            if (std::isnan(walked.number))
+                EXPECT_TRUE(std::isnan(plain.number));
+            else
+                EXPECT_EQ(plain.number, walked.number);
+        }
+    }
+    // The walk had numbers to compare, not only refusals.
+    EXPECT_GT(numbers, 300);
+}
+
 TEST(ExpressionBytes, CvsBuildsTheLowHalfAndMksGivesIt)
 {
     const script_test::Evaluation built = script_test::Evaluate("CVS(\"ABCD\")");

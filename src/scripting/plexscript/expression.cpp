@@ -8,6 +8,8 @@
 #include "document/krd_doc.h"
 #include "geometry/number_format.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -232,6 +234,9 @@ int ToInt(double value)
 int CScriptRunDlg::Tokenize(const std::string& text, TokenList& tokens)
 {
     tokens.clear();
+    tokens.compiled = 0;
+    tokens.steps.clear();
+    tokens.variables.clear();
     std::size_t start = 0;
     std::size_t pos = 0;
     int lastKind = 0;
@@ -349,6 +354,78 @@ TokenList* CScriptRunDlg::CachedTokens(const std::string& text, int& status)
     return &m_tokenCache.emplace(text, std::move(tokens)).first->second;
 }
 
+double CScriptRunDlg::NumericResult(char code, double lv, double r)
+{
+    double result = 0.0;
+    switch (code) {
+    case '+':
+        result = lv + r;
+        break;
+    case '-':
+        result = lv - r;
+        break;
+    case '*':
+        result = lv * r;
+        break;
+    case '/':
+        if (r == 0.0) {
+            RaiseError(58);
+            result = lv;
+        } else {
+            result = lv / r;
+        }
+        break;
+    case '\\':
+    case '%': {
+        const double a = Truncate(lv);
+        const double b = Truncate(r);
+        if (b == 0.0) {
+            RaiseError(58);
+            result = lv;
+        } else {
+            result = code == '\\' ? Truncate(a / b) : std::fmod(a, b);
+        }
+        break;
+    }
+    case '^':
+        if (lv < 0.0) {
+            RaiseError(59);
+            result = lv;
+        } else {
+            result = std::pow(lv, r);
+        }
+        break;
+    case '=':
+        result = lv == r;
+        break;
+    case 'N':
+        result = lv != r;
+        break;
+    case '<':
+        result = lv < r;
+        break;
+    case 'L':
+        result = lv <= r;
+        break;
+    case '>':
+        result = lv > r;
+        break;
+    case 'G':
+        result = lv >= r;
+        break;
+    case '&':
+        result = lv > 0.0 && r > 0.0;
+        break;
+    case '|':
+        result = lv > 0.0 || r > 0.0;
+        break;
+    default:
+        result = 0.0;
+        break;
+    }
+    return result;
+}
+
 bool CScriptRunDlg::ApplyOperator()
 {
     if (m_ops.empty())
@@ -396,73 +473,7 @@ bool CScriptRunDlg::ApplyOperator()
             const double r = m_values.back();
             double& l = m_values[m_values.size() - rightValues - 1];
             const double lv = l;
-            double result = 0.0;
-            switch (code) {
-            case '+':
-                result = lv + r;
-                break;
-            case '-':
-                result = lv - r;
-                break;
-            case '*':
-                result = lv * r;
-                break;
-            case '/':
-                if (r == 0.0) {
-                    RaiseError(58);
-                    result = lv;
-                } else {
-                    result = lv / r;
-                }
-                break;
-            case '\\':
-            case '%': {
-                const double a = Truncate(lv);
-                const double b = Truncate(r);
-                if (b == 0.0) {
-                    RaiseError(58);
-                    result = lv;
-                } else {
-                    result = code == '\\' ? Truncate(a / b) : std::fmod(a, b);
-                }
-                break;
-            }
-            case '^':
-                if (lv < 0.0) {
-                    RaiseError(59);
-                    result = lv;
-                } else {
-                    result = std::pow(lv, r);
-                }
-                break;
-            case '=':
-                result = lv == r;
-                break;
-            case 'N':
-                result = lv != r;
-                break;
-            case '<':
-                result = lv < r;
-                break;
-            case 'L':
-                result = lv <= r;
-                break;
-            case '>':
-                result = lv > r;
-                break;
-            case 'G':
-                result = lv >= r;
-                break;
-            case '&':
-                result = lv > 0.0 && r > 0.0;
-                break;
-            case '|':
-                result = lv > 0.0 || r > 0.0;
-                break;
-            default:
-                result = 0.0;
-                break;
-            }
+            const double result = NumericResult(code, lv, r);
             l = result;
             m_values.resize(m_values.size() - rightValues);
             m_kinds.resize(std::size_t(left));
@@ -849,6 +860,201 @@ void CScriptRunDlg::CloseParenthesis(int mode, int depth, bool& failed)
     }
 }
 
+namespace {
+
+bool IsBinaryCode(char code)
+{
+    switch (code) {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '\\':
+    case '%':
+    case '^':
+    case '=':
+    case 'N':
+    case '<':
+    case 'L':
+    case '>':
+    case 'G':
+    case '&':
+    case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The deepest value stack a compiled expression may use.
+constexpr int kMostCompiledDepth = 64;
+
+} // namespace
+
+// The tokens are walked as EvaluateTokens walks them (the same grammar, the
+// same precedences), but operators are written out in the order they would
+// be applied; anything the walk would treat otherwise than as arithmetic
+// (texts, functions, subscripts, file numbers, lists, a walk that would stop
+// early or end unbalanced) is left to the walk.
+bool CScriptRunDlg::CompileNumeric(TokenList& tokens)
+{
+    tokens.steps.clear();
+    tokens.variables.clear();
+    tokens.stackDepth = 0;
+    std::vector<char> ops;
+    int state = 1;
+    int depth = 0; // values on the stack
+    int most = 0;
+    const auto emit = [&](char code) {
+        const bool prefix = code == '_' || code == '@' || code == 'X';
+        if (depth < (prefix ? 1 : 2))
+            return false;
+        if (!prefix)
+            --depth;
+        tokens.steps.push_back({ code, 0, 0.0 });
+        return true;
+    };
+    const std::size_t count = tokens.size();
+    for (std::size_t t = 0; t < count; ++t) {
+        const Token& token = tokens[t];
+        if (state < 0 || state == 0)
+            return false;
+        if (token.kind < 0 || token.kind >= 18)
+            return false;
+        state = kGrammar[state][token.kind];
+        if (state == 0 || (state < 0 && t + 1 < count))
+            return false;
+        switch (token.kind) {
+        case 8:
+            tokens.steps.push_back({ 'n', int(t), token.number });
+            most = std::max(most, ++depth);
+            break;
+        case 1:
+            if (t + 1 < count && tokens[t + 1].kind == 12)
+                return false;
+            tokens.steps.push_back({ 'v', int(t), 0.0 });
+            tokens.variables.push_back(int(t));
+            most = std::max(most, ++depth);
+            break;
+        case 12:
+            // A bracket after a name is a subscript or a call: those are
+            // refused above and by their kinds.
+            if (ops.size() >= 80)
+                return false;
+            ops.push_back('(');
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 11: {
+            char code = token.op;
+            if (state == 3) {
+                code = code == '-' ? '_' : code == '+' ? '@' : code;
+                if (code != '_' && code != '@' && code != 'X')
+                    return false;
+            } else {
+                if (!IsBinaryCode(code))
+                    return false;
+                const int arriving = ArrivingPrecedence(code);
+                while (!ops.empty() && ops.back() != '('
+                    && StackPrecedence(ops.back()) >= arriving) {
+                    if (!emit(ops.back()))
+                        return false;
+                    ops.pop_back();
+                }
+            }
+            if (ops.size() >= 80)
+                return false;
+            ops.push_back(code);
+            break;
+        }
+        case 6: {
+            while (!ops.empty() && ops.back() != '(') {
+                if (!emit(ops.back()))
+                    return false;
+                ops.pop_back();
+            }
+            if (ops.empty())
+                return false;
+            ops.pop_back();
+            break;
+        }
+        case 7:
+            break;
+        default:
+            return false;
+        }
+        if (most > kMostCompiledDepth)
+            return false;
+    }
+    if (state == 0)
+        return false;
+    // A bracket left open keeps its place among the values: no one number.
+    while (!ops.empty()) {
+        if (ops.back() == '(' || !emit(ops.back()))
+            return false;
+        ops.pop_back();
+    }
+    if (depth != 1)
+        return false;
+    tokens.stackDepth = most;
+    return true;
+}
+
+bool CScriptRunDlg::RunCompiled(TokenList& tokens, double& number)
+{
+    if (!tokens.variables.empty()) {
+        if (m_runMode != 2)
+            return false;
+        for (int index : tokens.variables) {
+            const int symbol = tokens[std::size_t(index)].symbol;
+            if (symbol <= 0 || symbol > m_symbolCount)
+                return false;
+        }
+    }
+    std::array<double, kMostCompiledDepth + 1> stack;
+    int top = -1;
+    for (const NumericStep& step : tokens.steps) {
+        switch (step.op) {
+        case 'n':
+            stack[std::size_t(++top)] = step.number;
+            break;
+        case 'v':
+            stack[std::size_t(++top)]
+                = GetNumericVar(tokens[std::size_t(step.token)].symbol, 0);
+            break;
+        case '_':
+            stack[std::size_t(top)] = -stack[std::size_t(top)];
+            break;
+        case '@':
+            break;
+        case 'X':
+            stack[std::size_t(top)] = stack[std::size_t(top)] == 0.0 ? 1.0 : 0.0;
+            break;
+        default: {
+            const double r = stack[std::size_t(top--)];
+            double& l = stack[std::size_t(top)];
+            l = NumericResult(step.op, l, r);
+            break;
+        }
+        }
+    }
+    // The stacks as the walk leaves them after one number.
+    m_kinds.resize(3);
+    m_kinds[0] = 0;
+    m_kinds[1] = 8;
+    m_kinds[2] = 7;
+    m_values.resize(2);
+    m_values[0] = 0.0;
+    m_values[1] = stack[0];
+    m_strings.resize(1);
+    m_strings[0].clear();
+    m_ops.clear();
+    m_resultKind = kNumber;
+    number = stack[0];
+    return true;
+}
+
 int CScriptRunDlg::EvaluateExpression(
     const std::string& text, double& number, std::string& string, int mode)
 {
@@ -870,6 +1076,12 @@ int CScriptRunDlg::EvaluateExpression(
 int CScriptRunDlg::EvaluateTokens(
     TokenList& tokenList, double& number, std::string& string, int mode)
 {
+    if (mode == kSingleValue) {
+        if (tokenList.compiled == 0)
+            tokenList.compiled = CompileNumeric(tokenList) ? 1 : -1;
+        if (tokenList.compiled == 1 && RunCompiled(tokenList, number))
+            return m_resultKind;
+    }
     m_resultKind = 0;
     m_kinds.assign(1, 0);
     m_values.assign(1, 0.0);

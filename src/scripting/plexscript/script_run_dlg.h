@@ -97,7 +97,25 @@ struct Token {
     int symbol = 0;
 };
 
-using TokenList = std::vector<Token>;
+// One step of a compiled numeric expression: a number, a variable (the
+// token that names it), or an operator applied to the values on the stack.
+struct NumericStep {
+    char op = 0; // 'n' number, 'v' variable, else the operator's code
+    int token = 0;
+    double number = 0.0;
+};
+
+// An expression's tokens, and the program they compile to when the
+// expression is plain arithmetic (numbers, plain numeric variables,
+// operators and brackets): worked out at the list's first evaluation, so
+// that a loop's line is not walked token by token at every pass.
+struct TokenList : std::vector<Token> {
+    using std::vector<Token>::vector;
+    int compiled = 0; // 0 not tried, 1 compiled, -1 not plain arithmetic
+    int stackDepth = 0; // the deepest the value stack goes
+    std::vector<NumericStep> steps;
+    std::vector<int> variables; // the tokens that name variables
+};
 
 class CScriptRunDlg {
 public:
@@ -168,7 +186,7 @@ public:
     bool IsCompiled() const { return m_compiled; }
 
     // --- statements ----------------------------------------------------------
-    int ExecuteLine(std::string line);
+    int ExecuteLine(const std::string& line);
     static void LookupStatement(const std::string& line, int& code, int& length);
 
     // --- input, output and files ----------------------------------------------
@@ -298,6 +316,14 @@ private:
 
     // Evaluator internals.
     bool ApplyOperator();
+    // The value of `lv code r` for two numbers, raising the error a
+    // division by zero or a negative base asks for.
+    double NumericResult(char code, double lv, double r);
+    // Compiles a plain arithmetic expression; false for any other.
+    static bool CompileNumeric(TokenList& tokens);
+    // Runs a compiled expression; false when it cannot run here (a variable
+    // not found yet, the program not running) and the tokens must be walked.
+    bool RunCompiled(TokenList& tokens, double& number);
     void CloseParenthesis(int mode, int depth, bool& failed);
     void CallFunction(int code, std::vector<double>& numbers, std::vector<std::string>& strings,
         double& number, std::string& string, bool& isString);
@@ -312,7 +338,7 @@ private:
     void FreeString(int handle);
 
     // Statements.
-    int ExecuteStatement(int code, int length, std::string& line);
+    int ExecuteStatement(int code, int length, const std::string& line);
     int DoIf(const std::string& rest);
     int DoAssignment(const std::string& line);
     int DoFor(const std::string& rest);

@@ -177,7 +177,7 @@ int CScriptRunDlg::ScanForward(int from, int openCode, int closeCode)
     return -1;
 }
 
-int CScriptRunDlg::ExecuteLine(std::string line)
+int CScriptRunDlg::ExecuteLine(const std::string& line)
 {
     if (line.empty())
         return kGoOn;
@@ -238,16 +238,17 @@ int CScriptRunDlg::ExecuteLine(std::string line)
     return ExecuteStatement(code, length, line);
 }
 
-int CScriptRunDlg::ExecuteStatement(int code, int length, std::string& line)
+int CScriptRunDlg::ExecuteStatement(int code, int length, const std::string& line)
 {
+    // The two statements of every loop's pass take no copy of the line.
+    if (code == 2)
+        return DoAssignment(line);
+    if (code == 4)
+        return DoNext();
     const std::string rest = line.substr(std::size_t(length));
     switch (code) {
-    case 2:
-        return DoAssignment(line);
     case 3:
         return DoFor(rest);
-    case 4:
-        return DoNext();
     case 5:
         return DoGoto(rest, false);
     case 27:
