@@ -206,7 +206,10 @@ CString CDrawEntity::GetSmartLineTypeName(int lineType, const char* name)
 
 void CDrawEntity::SetPatternName(const char* name)
 {
-    std::memcpy(m_patternName.data(), name, m_patternName.size());
+    // A shorter text is read only up to its end: the rest of the field is 0.
+    m_patternName.fill(0);
+    if (name)
+        std::memcpy(m_patternName.data(), name, strnlen(name, m_patternName.size()));
 }
 
 int CDrawEntity::GetPointFlags(int index) const

@@ -182,7 +182,8 @@ public:
     void SetFillColor(COLORREF color, int index) { m_fillColors[index & 1] = color; }
     // The hatch pattern name; its first byte is also the wide-line fill flag.
     const std::array<char, kPatternNameSize>& GetPatternName() const { return m_patternName; }
-    // Copies exactly 20 bytes.
+    // Copies the name up to its terminator, at most 20 bytes (a full field
+    // has none); the rest of the field is 0.
     void SetPatternName(const char* name);
     BYTE GetWideLineFill() const { return BYTE(m_patternName[0]); }
     void SetWideLineFill(BYTE flag) { m_patternName[0] = char(flag); }

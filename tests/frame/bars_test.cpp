@@ -981,7 +981,7 @@ TEST_F(FrameBars, BarsMovedFloatedAndHiddenReturnAfterARestart)
     ASSERT_TRUE(frame->GetSymbolBar()->IsWindowVisible());
     frame->SendMessage(WM_CLOSE);
     ProcessPending();
-    ASSERT_NE(CWnd::FromHandle(frame->GetSafeHwnd()), frame) << "the frame did not close";
+    ASSERT_NE(CWnd::FromHandle(frameHandle), frame) << "the frame did not close";
 
     // Python reads the layout the frame left.
     const QString python = QStandardPaths::findExecutable("python3");
@@ -1007,6 +1007,7 @@ TEST_F(FrameBars, BarsMovedFloatedAndHiddenReturnAfterARestart)
 
     frame = new CMainFrame;
     ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+    frameHandle = frame->GetSafeHwnd();
     app->m_pMainWnd = frame;
     frame->GetWidget()->resize(900, 650);
     frame->ShowWindow(SW_SHOW);

@@ -66,6 +66,7 @@ void MainFrameTest::SetUp()
     app->AddDocTemplate(tmpl);
     frame = new CMainFrame;
     ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+    frameHandle = frame->GetSafeHwnd();
     app->m_pMainWnd = frame;
     frame->GetWidget()->resize(900, 650);
     frame->ShowWindow(SW_SHOW);
@@ -75,7 +76,9 @@ void MainFrameTest::SetUp()
 
 void MainFrameTest::TearDown()
 {
-    if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
+    // A closed main window has taken its frame object with it: only the
+    // handle kept is asked.
+    if (frame && frameHandle && CWnd::FromHandle(frameHandle) == frame)
         frame->DestroyWindow();
     ProcessPending();
     app.reset();

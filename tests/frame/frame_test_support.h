@@ -81,6 +81,7 @@ protected:
     std::unique_ptr<CWinApp> app;
     CMultiDocTemplate* tmpl = nullptr;
     CMainFrame* frame = nullptr;
+    HWND frameHandle = nullptr; // the main window's, kept to ask whether it still exists
 };
 
 // The width and height ImageMagick's identify reads from the strip

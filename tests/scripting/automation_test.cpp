@@ -737,7 +737,7 @@ TEST_F(AutomationTest, QuitDuringAWaitAnswersTheWaitingCallWithAnError)
     ASSERT_TRUE(QTest::qWaitFor([&] { return call.isFinished(); }, kWaitMs));
     EXPECT_TRUE(call.isError());
     EXPECT_EQ(service->WaitingCallCount(), 0);
-    EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(frameHandle), nullptr);
     frame = nullptr;
 }
 
@@ -2042,7 +2042,7 @@ TEST_F(AutomationMethodTest, QuitEndsTheProgram)
 {
     const QDBusMessage reply = Method("Quit");
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(frameHandle), nullptr);
     frame = nullptr;
 }
 
@@ -2104,7 +2104,7 @@ TEST_F(AutomationMethodTest, QuitWithASavePromptAnswersTheWaitWithAnError)
     ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isFinished(); }, kWaitMs));
     EXPECT_EQ(asked, 2);
     person.stop();
-    EXPECT_EQ(CWnd::FromHandle(frame->GetSafeHwnd()), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(frameHandle), nullptr);
     frame = nullptr;
     doc = nullptr;
 }

@@ -63,6 +63,7 @@ protected:
         app->CreateDocTemplate(RUNTIME_CLASS(CKrdFrame), ViewClass());
         frame = MakeFrame();
         ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+        frameHandle = frame->GetSafeHwnd();
         app->m_pMainWnd = frame;
         frame->GetWidget()->resize(1000, 760);
         frame->ShowWindow(SW_SHOW);
@@ -89,7 +90,9 @@ protected:
     }
     void TearDown() override
     {
-        if (frame && CWnd::FromHandle(frame->GetSafeHwnd()) == frame)
+        // A test may have closed the main window: the frame object is gone
+        // then, and only its handle may be asked after.
+        if (frame && frameHandle && CWnd::FromHandle(frameHandle) == frame)
             frame->DestroyWindow();
         QApplication::processEvents();
         SetFrameContext(nullptr);
@@ -255,6 +258,7 @@ protected:
     MessageHandler* previousHandler = nullptr;
     std::unique_ptr<CKrdApp> app;
     CMainFrame* frame = nullptr;
+    HWND frameHandle = nullptr; // the main window's, kept to ask whether it still exists
     CKrdDoc* doc = nullptr;
     CKrdView* view = nullptr;
     QWidget* widget = nullptr;
