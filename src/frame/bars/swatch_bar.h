@@ -1,6 +1,7 @@
 // Bars that show colours on some of their buttons: a stripe (swatch) painted
 // into the button's picture. The property bar shows the first selected
-// entity's outline and fill colours there.
+// entity's outline and fill colours there, the Command bar the current
+// drawing and fill colours.
 #pragma once
 
 #include "frame/bars/palette_bar.h"
@@ -28,6 +29,24 @@ protected:
     int m_fillSwatch = -1;
     COLORREF m_lineColour = 0;
     int m_lineSwatch = -1;
+};
+
+// The Command bar: the current fill colour on its Fill Color button, the
+// current drawing colour on its Line Style button (it has no Line Color
+// button).
+class CCommandToolBar : public CColorSwatchBar {
+public:
+    static constexpr UINT kFillColorCommand = 10091;
+    static constexpr UINT kLineStyleCommand = 10092;
+
+    // The swatch buttons found by their commands, painted with the current
+    // colours.
+    void ShowCurrentColours();
+    // The strip of the current button-size set, then the swatches.
+    BOOL LoadBarBitmap() override;
+    // The buttons' states, then the swatches where the current colours
+    // changed.
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 };
 
 // The property bar: its button set follows what is selected (the frame's
