@@ -97,6 +97,8 @@ void CColorSwatchBar::SetSwatchButtons(int lineIndex, int fillIndex)
 void CPropertyBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
 {
     CColorSwatchBar::OnUpdateCmdUI(target, disableIfNoHandler);
+    if (m_variant == 6 && m_fontName.GetSafeHwnd() && !BoxHasFocus())
+        RefreshTextControls();
     CEntity* entity = FirstSelectedEntity();
     if (!entity)
         return;
