@@ -234,6 +234,9 @@ BOOL CMainFrame::SetPropertyBarKind(int kind)
     case 6:
         m_propertyBar.SetSwatchButtons(-1, index(10914));
         break;
+    case 7:
+        m_propertyBar.SetSwatchButtons(-1, index(CPropertyBar::kFillColorButton));
+        break;
     default:
         m_propertyBar.SetSwatchButtons(-1, -1);
         break;

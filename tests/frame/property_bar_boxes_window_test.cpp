@@ -11,12 +11,15 @@
 #include "frame/bars/swatch_bar.h"
 #include "items/draw_item_entity.h"
 #include "items/text_box_item.h"
+#include "platform/wnd_widget.h"
 #include "text/rich/frame.h"
+#include "ui/framework/color_picker.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -250,6 +253,56 @@ TEST_F(PropertyBarBorderWindowTest, AStyleFromTheListBordersTheSelectedBox)
     EXPECT_EQ(Item()->GetBorderStyle(), wanted);
     EXPECT_NE(Item()->GetBorderStyle(), before);
     EXPECT_EQ(styles.GetStyle(), wanted);
+}
+
+// The text box kind's Fill Color button opens the colour pop-up under it; a
+// cell picked there fills the selected box and shows on the button's swatch.
+TEST_F(PropertyBarBorderWindowTest, FillColorOpensThePopupAndFillsTheBox)
+{
+    CPropertyBar& bar = frame->GetPropertyBar();
+    const int index = bar.CommandToIndex(CPropertyBar::kFillColorButton);
+    ASSERT_GE(index, 0);
+    QWidget* button = bar.GetButtonWidget(index);
+    ASSERT_TRUE(button && button->isVisible());
+    const auto shown = [] {
+        std::vector<QWidget*> list;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                list.push_back(top);
+        return list;
+    };
+    const std::vector<QWidget*> before = shown();
+    test_support::UserClick(button, button->rect().center());
+    test_support::LetTheLoopRun();
+    CColorPopup* popup = nullptr;
+    for (QWidget* top : shown())
+        if (std::find(before.begin(), before.end(), top) == before.end())
+            if (auto* w = dynamic_cast<WndWidget*>(top))
+                popup = dynamic_cast<CColorPopup*>(w->owner());
+    ASSERT_TRUE(popup) << "the pop-up is open";
+    // It opens under the button.
+    const QPoint under = button->mapToGlobal(QPoint(0, button->height()));
+    CRect placed;
+    popup->GetWindowRect(&placed);
+    EXPECT_NEAR(placed.left, under.x(), 2);
+    EXPECT_NEAR(placed.top, under.y(), 2);
+    // Column 1, row 2.
+    const CSize cell = popup->GetGrid().GetCellSize();
+    test_support::UserClick(
+        popup->GetGrid().GetWidget(), QPoint(cell.cx + cell.cx / 2, 2 * cell.cy + cell.cy / 2));
+    test_support::LetTheLoopRun();
+    ASSERT_TRUE(Item());
+    const COLORREF chosen = Item()->GetFillColor();
+    EXPECT_NE(chosen, COLORREF(-1));
+    EXPECT_EQ(bar.GetSwatchFillColour(), chosen);
+    const QImage picture = test_support::ShownPicture(button);
+    bool swatch = false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            swatch = swatch
+                || (picture.pixel(x, y) & 0xFFFFFF)
+                    == (qRgb(GetRValue(chosen), GetGValue(chosen), GetBValue(chosen)) & 0xFFFFFF);
+    EXPECT_TRUE(swatch) << "the button shows the box's fill";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "frame/main_frame.h"
 #include "platform/resources.h"
 #include "text/editing/format_bar.h"
+#include "ui/framework/color_picker.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -333,6 +334,30 @@ void CPropertyBar::ApplyBorderStyle()
         NotifyOwner(FBN_SET_BORDER_STYLE, style);
 }
 
+void CPropertyBar::DropDownColour(UINT command)
+{
+    const int index = CommandToIndex(command);
+    CRect rect;
+    if (command != kFillColorButton || index < 0 || !GetItemRect(index, &rect))
+        return;
+    ClientToScreen(&rect);
+    auto* popup = new CColorPopup(m_fillColour, TRUE, this, int(kFillColorButton));
+    popup->Popup(rect.left, rect.bottom, kColorPopupTemplate);
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(
+            GetColorPickerMessages().dropDown, WPARAM(m_fillColour), LPARAM(GetDlgCtrlID()));
+}
+
+void CPropertyBar::ApplyFillColour(COLORREF colour)
+{
+    m_fillColour = colour;
+    DWORD value = DWORD(colour);
+    NotifyOwner(FBN_SET_FILL_COLOR, value);
+    PaintFillSwatch();
+    Invalidate(TRUE);
+    UpdateWindow();
+}
+
 void CPropertyBar::BoxNotification(UINT id, UINT code)
 {
     switch (code) {
@@ -398,6 +423,16 @@ LRESULT CPropertyBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == kFormatComboKey) {
         BoxKey(UINT(wParam), UINT(lParam));
         return 0;
+    }
+    const ColorPickerMessages& colours = GetColorPickerMessages();
+    if (message == colours.dropDown) {
+        DropDownColour(UINT(lParam));
+        return 1;
+    }
+    if (message == colours.selectionEndOK || message == colours.moreColor) {
+        if (UINT(lParam) == kFillColorButton)
+            ApplyFillColour(COLORREF(wParam));
+        return 1;
     }
     return CColorSwatchBar::WindowProc(message, wParam, lParam);
 }

@@ -59,6 +59,8 @@ public:
     static constexpr UINT kFontNameId = 3585;
     static constexpr UINT kFontSizeId = 3584;
     static constexpr UINT kBorderStyleId = 3589;
+    // The text box kind's Fill Color button: it opens the colour pop-up.
+    static constexpr UINT kFillColorButton = 7017;
     // The strings of the size box's messages.
     static constexpr UINT kNotANumberString = 127;
     static constexpr UINT kOutOfRangeString = 128;
@@ -104,6 +106,10 @@ private:
     void ApplyFontName();
     void ApplyFontSize();
     void ApplyBorderStyle();
+    // The colour pop-up under the button of `command`; a colour picked in
+    // it fills the selected text box.
+    void DropDownColour(UINT command);
+    void ApplyFillColour(COLORREF colour);
     // The size list filled when it drops down, the size shown kept (a size
     // that is no size says so and gives way to the last one).
     void FillSizeList();
