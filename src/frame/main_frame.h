@@ -601,6 +601,11 @@ private:
     // screen point, the current style checked (the first selected entity's,
     // else the application's); for an open line the menu without "No Line".
     void PopupLineMenu(bool width, CPoint at);
+    // The Line Type menu's smart and dash items drawn as their styles'
+    // pictures.
+    void ShowLineTypePictures(CMenu& popup);
+    void OnDrawItem(int id, DRAWITEMSTRUCT* dis) override;
+    void OnMeasureItem(int id, MEASUREITEMSTRUCT* mis) override;
     // Line Style (10092) and Line Width (11078) pop it up beside the Command
     // bar's ninth and eighth buttons; where that is hidden, as below.
     void PopupLineMenuAtCommandBar(bool width);
