@@ -621,6 +621,8 @@ PROPERTY_PICTOGRAMS = {
     # selection's colour (the bar paints it).
     11067: lambda c: (c.line(2, 9, 13, 1, INK), c.line(3, 9, 14, 1, INK)),
     10914: lambda c: (c.poly([(3, 5), (8, 1), (13, 5), (8, 9)], INK), c.line(13, 5, 13, 9, INK)),
+    # The text box's fill colour: the fill bucket too.
+    7017: lambda c: (c.poly([(3, 5), (8, 1), (13, 5), (8, 9)], INK), c.line(13, 5, 13, 9, INK)),
     10918: lambda c: (c.rect(2, 4, 9, 10, INK), c.poly([(2, 4), (5, 1), (12, 1), (9, 4)], INK),
                       c.line(12, 1, 12, 7, INK), c.line(12, 7, 9, 10, INK)),
     11215: lambda c: (c.rect(1, 1, 14, 13, SHADOW), c.rect(4, 4, 11, 10, INK, fill=GOLD)),

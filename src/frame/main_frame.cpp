@@ -348,8 +348,8 @@ bool CMainFrame::CreateBars()
         m_progressBar->hide();
         main->statusBar()->addPermanentWidget(m_progressBar);
     }
-    // The bars where the user left them; the Standard, Command and property
-    // bars are shown whatever the layout says.
+    // The bars where the user left them; the Standard, Command (with the
+    // colour bar) and property bars are shown whatever the layout says.
     LoadBarState("General");
     if (m_propertyBar.GetSafeHwnd())
         ShowControlBar(&m_propertyBar, TRUE, FALSE);
@@ -357,6 +357,8 @@ bool CMainFrame::CreateBars()
         ShowControlBar(format, FALSE, FALSE);
     if (m_commandBar.GetSafeHwnd())
         ShowControlBar(&m_commandBar, TRUE, FALSE);
+    if (m_colourBar.GetSafeHwnd())
+        ShowControlBar(&m_colourBar, TRUE, FALSE);
     if (m_standardBar.GetSafeHwnd())
         ShowControlBar(&m_standardBar, TRUE, FALSE);
     // The status and coordinate bars follow their own settings.

@@ -14,6 +14,7 @@
 #include "context/frame_context.h"
 #include "frame/auto_save.h"
 #include "frame/bars/button_tables.h"
+#include "frame/bars/colour_bar.h"
 #include "frame/bars/colour_palette_bar.h"
 #include "frame/bars/coordinate_bar.h"
 #include "frame/bars/hot_tool_bar.h"
@@ -132,9 +133,11 @@ public:
     void TogglePolarCoordinates() override;
     CCoordinateBar* GetCoordinateBar() { return HasCoordinateBar() ? &m_coordinateBar : nullptr; }
     CStandardBar& GetStandardBar() { return m_standardBar; }
-    // The Command bar and the tool palettes (Viewing, Lines, 2-D Shapes,
-    // 3-D Objects by the Command bar's buttons 1 to 4).
-    CPaletteBar& GetCommandBar() { return m_commandBar; }
+    // The Command bar, the colour bar shown with it, and the tool palettes
+    // (Viewing, Lines, 2-D Shapes, 3-D Objects by the Command bar's buttons 1
+    // to 4).
+    CCommandToolBar& GetCommandBar() { return m_commandBar; }
+    CKdColorBar& GetColourBar() { return m_colourBar; }
     CToolPaletteBar* GetToolPalette(int button);
     // The property bar (its kind: 1 while nothing is selected) and the
     // Smartmouse Priority List bar.
@@ -598,6 +601,11 @@ private:
     // screen point, the current style checked (the first selected entity's,
     // else the application's); for an open line the menu without "No Line".
     void PopupLineMenu(bool width, CPoint at);
+    // The Line Type menu's smart and dash items drawn as their styles'
+    // pictures.
+    void ShowLineTypePictures(CMenu& popup);
+    void OnDrawItem(int id, DRAWITEMSTRUCT* dis) override;
+    void OnMeasureItem(int id, MEASUREITEMSTRUCT* mis) override;
     // Line Style (10092) and Line Width (11078) pop it up beside the Command
     // bar's ninth and eighth buttons; where that is hidden, as below.
     void PopupLineMenuAtCommandBar(bool width);
@@ -701,7 +709,8 @@ private:
     QProgressBar* m_progressBar = nullptr;
     CStandardBar m_standardBar;
     CCoordinateBar m_coordinateBar;
-    CPaletteBar m_commandBar;
+    CCommandToolBar m_commandBar;
+    CKdColorBar m_colourBar;
     std::array<CToolPaletteBar, 4> m_toolPalettes; // Viewing, Lines, 2-D Shapes, 3-D Objects
     CPropertyBar m_propertyBar;
     int m_propertyBarKind = 0;
@@ -714,6 +723,7 @@ private:
     CSmartmouseBar m_smartmouseBar;
     BOOL m_floatingBarsHidden = FALSE;
     BOOL m_commandToolShown = TRUE; // the Command bar before HideFloatingBars
+    BOOL m_colourBarShown = TRUE; // the colour bar before it
     BOOL m_colorToolShown = FALSE; // the Fill Color palette before it
     std::array<CColorPaletteBar, 3> m_colourPalettes; // Fill Color, 3-D Object Color, Line Color
     std::unique_ptr<CSymbolBar> m_symbolBar;

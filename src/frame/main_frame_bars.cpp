@@ -256,6 +256,11 @@ bool CMainFrame::CreateCommandBars()
     m_commandBar.SetWindowText("Command");
     m_commandBar.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_commandBar, AFX_IDW_DOCKBAR_LEFT);
+    // The colour bar goes with it.
+    if (!m_colourBar.CreateColourBar(this, style))
+        return false;
+    m_colourBar.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_colourBar, AFX_IDW_DOCKBAR_LEFT);
     // The creation order of the palettes: 3-D Objects, Viewing, Lines, 2-D Shapes.
     // Their watches share one application filter.
     g_paletteRun = NewSharedPaletteFilter(GetWidget());
@@ -288,12 +293,12 @@ void CMainFrame::OnToggleCommandBar()
 {
     if (!m_commandBar.GetSafeHwnd())
         return;
-    if (m_commandBar.IsWindowVisible()) {
-        ShowControlBar(&m_commandBar, FALSE, FALSE);
-        return;
-    }
-    ShowControlBar(&m_commandBar, TRUE, FALSE);
-    FitFloatingBarToScreen(&m_commandBar);
+    const BOOL show = !m_commandBar.IsWindowVisible();
+    ShowControlBar(&m_commandBar, show, FALSE);
+    if (m_colourBar.GetSafeHwnd())
+        ShowControlBar(&m_colourBar, show, FALSE);
+    if (show)
+        FitFloatingBarToScreen(&m_commandBar);
 }
 
 void CMainFrame::OnUpdateCommandBar(CCmdUI* ui)
@@ -648,6 +653,10 @@ void CMainFrame::HideFloatingBars()
         m_commandToolShown = m_commandBar.IsWindowVisible();
         ShowControlBar(&m_commandBar, FALSE, FALSE);
     }
+    if (m_colourBar.GetSafeHwnd()) {
+        m_colourBarShown = m_colourBar.IsWindowVisible();
+        ShowControlBar(&m_colourBar, FALSE, FALSE);
+    }
     if (CPaletteBar* fill = GetColourPalette(kFillColourBar)) {
         m_colorToolShown = fill->IsWindowVisible();
         if (m_colorToolShown)
@@ -671,6 +680,8 @@ void CMainFrame::RestoreFloatingBars()
     m_floatingBarsHidden = FALSE;
     if (m_commandBar.GetSafeHwnd() && m_commandToolShown)
         ShowControlBar(&m_commandBar, TRUE, FALSE);
+    if (m_colourBar.GetSafeHwnd() && m_colourBarShown)
+        ShowControlBar(&m_colourBar, TRUE, FALSE);
     CPaletteBar* fill = GetColourPalette(kFillColourBar);
     if (fill && m_colorToolShown)
         ShowControlBar(fill, TRUE, FALSE);

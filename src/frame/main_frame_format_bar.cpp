@@ -49,7 +49,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnTCard(wParam, lParam);
     if (message == WM_NOTIFY && lParam) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr->idFrom != CTextFormatBar::kBarId)
+        if (hdr->idFrom != CTextFormatBar::kBarId
+            && hdr->idFrom != UINT(m_propertyBar.GetDlgCtrlID()))
             return CMDIFrameWnd::WindowProc(message, wParam, lParam);
         // Passed on as the bar sent it; no view, no answer.
         auto* view = dynamic_cast<CWnd*>(GetCurrentView());

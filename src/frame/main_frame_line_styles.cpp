@@ -17,9 +17,16 @@
 #include "geometry/type_codes.h"
 #include "items/draw_item_entity.h"
 #include "platform/menu.h"
+#include "platform/sys_colors.h"
+#include "ui/dialogs/styles/more_line_sheet.h"
 #include "view/krd_view.h"
 
+#include <QImage>
+#include <QMenu>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -183,6 +190,8 @@ void CMainFrame::PopupLineMenu(bool width, CPoint at)
     CMenu* popup = m_lineMenu.GetSubMenu(0);
     if (!popup)
         return;
+    if (!width)
+        ShowLineTypePictures(*popup);
     const int count = int(popup->GetMenuItemCount());
     for (int pos = 0; pos < count; ++pos)
         popup->CheckMenuItem(UINT(pos), MF_BYPOSITION | MF_UNCHECKED);
@@ -193,6 +202,98 @@ void CMainFrame::PopupLineMenu(bool width, CPoint at)
     if (current >= 0)
         popup->CheckMenuItem(UINT(current), MF_BYPOSITION | MF_CHECKED);
     popup->TrackPopupMenu(TPM_LEFTBUTTON, at.x, at.y, this);
+}
+
+// --- The pictures of the Line Type menu's items -----------------------------------
+
+namespace {
+
+// The picture of a smart or dash item (null for another item).
+QImage LineTypePicture(UINT id)
+{
+    int picture = -1;
+    if (id >= kFirstSmartLine && id <= kLastSmartLine)
+        picture = GetLineStyleBitmapId(int(id - kFirstSmartLine), 0);
+    else if (id >= kFirstDashLine && id <= kLastDashLine)
+        picture = GetLineStyleBitmapId(int(id - kFirstDashLine), 1);
+    return picture < 0 ? QImage() : QImage(QStringLiteral(":/tessaly/bitmaps/%1.png").arg(picture));
+}
+
+// The item's picture stands 6 pixels in from its sides, 4 from its top and
+// bottom.
+constexpr int kPictureWidth = 96;
+constexpr int kPictureHeight = 18;
+constexpr int kPictureInsetX = 6;
+constexpr int kPictureInsetY = 4;
+
+} // namespace
+
+void CMainFrame::ShowLineTypePictures(CMenu& popup)
+{
+    // The items of the Smart Line and Dash Line pop-ups show their styles'
+    // pictures; their names stay the items' names (what a screen reader
+    // says).
+    const int count = int(popup.GetMenuItemCount());
+    for (int pos = 0; pos < count; ++pos) {
+        CMenu* styles = popup.GetSubMenu(pos);
+        if (!styles)
+            continue;
+        const int items = int(styles->GetMenuItemCount());
+        for (int k = 0; k < items; ++k) {
+            const UINT id = styles->GetMenuItemID(k);
+            if (LineTypePicture(id).isNull())
+                continue;
+            CString name;
+            styles->GetMenuString(UINT(k), name, MF_BYPOSITION);
+            styles->ModifyMenu(UINT(k), MF_BYPOSITION | MF_OWNERDRAW, id,
+                reinterpret_cast<const char*>(std::uintptr_t(id)));
+            if (QMenu* menu = styles->GetQMenu(); menu && k < menu->actions().size())
+                menu->actions()[k]->setText(QString::fromUtf8(name.GetString()));
+        }
+    }
+}
+
+void CMainFrame::OnMeasureItem(int id, MEASUREITEMSTRUCT* mis)
+{
+    if (!mis || mis->CtlType != ODT_MENU || LineTypePicture(mis->itemID).isNull()) {
+        CMDIFrameWnd::OnMeasureItem(id, mis);
+        return;
+    }
+    mis->itemWidth = kPictureWidth + 2 * kPictureInsetX;
+    mis->itemHeight = kPictureHeight + 2 * kPictureInsetY;
+}
+
+void CMainFrame::OnDrawItem(int id, DRAWITEMSTRUCT* dis)
+{
+    const QImage picture
+        = dis && dis->CtlType == ODT_MENU && dis->pDC ? LineTypePicture(dis->itemID) : QImage();
+    if (picture.isNull()) {
+        CMDIFrameWnd::OnDrawItem(id, dis);
+        return;
+    }
+    CDC* dc = dis->pDC;
+    const CRect item(dis->rcItem);
+    dc->FillSolidRect(&item, GetSysColor(COLOR_BTNFACE));
+    CRect inside = item;
+    inside.DeflateRect(kPictureInsetX, kPictureInsetY);
+    CBitmap bitmap;
+    CDC memory;
+    if (bitmap.CreateFromImage(picture) && memory.CreateCompatibleDC(dc)) {
+        CBitmap* old = memory.SelectObject(&bitmap);
+        dc->BitBlt(inside.left, inside.top, std::min(picture.width(), inside.Width()),
+            std::min(picture.height(), inside.Height()), &memory, 0, 0, SRCCOPY);
+        memory.SelectObject(old);
+    }
+    // The current style stands out, the item pointed at sinks in.
+    const int type = CurrentLineStyle(GetCurrentDocument()).type;
+    const UINT command = dis->itemID;
+    const bool current
+        = (command >= kFirstSmartLine && command <= kLastSmartLine && int(command - 11093) == type)
+        || (command >= kFirstDashLine && command <= kLastDashLine && int(11102 - command) == type);
+    if (current)
+        dc->Draw3dRect(&item, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    else if (dis->itemState & ODS_SELECTED)
+        dc->Draw3dRect(&item, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
 void CMainFrame::PopupLineMenuAtCommandBar(bool width)

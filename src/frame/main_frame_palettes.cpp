@@ -320,8 +320,8 @@ BOOL CMainFrame::HandleBarMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
 
 void CMainFrame::EnableColorBars(BOOL enable)
 {
-    for (CWnd* bar :
-        { static_cast<CWnd*>(&m_commandBar), static_cast<CWnd*>(GetColourPalette(kFillColourBar)) })
+    for (CWnd* bar : { static_cast<CWnd*>(&m_commandBar), static_cast<CWnd*>(&m_colourBar),
+             static_cast<CWnd*>(GetColourPalette(kFillColourBar)) })
         if (bar && bar->GetSafeHwnd() && bar->IsWindowVisible())
             bar->EnableWindow(enable);
 }

@@ -204,10 +204,19 @@ BOOL CMainFrame::SetPropertyBarKind(int kind)
     SaveSingleBarState("test", &m_propertyBar);
     // The kind's strip first: a strip that cannot be had leaves the bar as
     // it was.
-    const std::vector<UINT> buttons = PopupCommands(k.popup);
-    if (!m_propertyBar.LoadKindStrip(k.strip)
-        || !m_propertyBar.SetButtons(buttons.data(), int(buttons.size())))
+    std::vector<UINT> buttons = PopupCommands(k.popup);
+    // The boxes of the Text Art and text box kinds after their buttons.
+    if (kind == 6)
+        buttons.insert(
+            buttons.end(), { ID_SEPARATOR, CPropertyBar::kFontNameId, CPropertyBar::kFontSizeId });
+    else if (kind == 7)
+        buttons.insert(buttons.end(), { ID_SEPARATOR, CPropertyBar::kBorderStyleId });
+    if (!m_propertyBar.LoadKindStrip(k.strip))
         return FALSE;
+    m_propertyBar.DestroyBoxes();
+    if (!m_propertyBar.SetButtons(buttons.data(), int(buttons.size())))
+        return FALSE;
+    m_propertyBar.SetVariant(kind);
     LoadSingleBarState("test");
     // The selection's colours on the kind's colour buttons.
     const auto index = [this](UINT command) { return m_propertyBar.CommandToIndex(command); };
@@ -225,10 +234,17 @@ BOOL CMainFrame::SetPropertyBarKind(int kind)
     case 6:
         m_propertyBar.SetSwatchButtons(-1, index(10914));
         break;
+    case 7:
+        m_propertyBar.SetSwatchButtons(-1, index(CPropertyBar::kFillColorButton));
+        break;
     default:
         m_propertyBar.SetSwatchButtons(-1, -1);
         break;
     }
+    if (kind == 6)
+        m_propertyBar.CreateFontControls();
+    else if (kind == 7)
+        m_propertyBar.CreateBorderStyleControl();
     // A floating bar's frame takes the bar's title as its caption.
     m_propertyBar.SetWindowText(LoadStringOr(k.title, k.titleText));
     m_propertyBarKind = kind;
@@ -410,6 +426,9 @@ LRESULT CMainFrame::OnSelectionKindChanged(WPARAM countParam, LPARAM documentPar
                 SetPropertyMenu(popup);
             }
         } else if (kind > 0) {
+            // Another text box: its border style and fill colour.
+            if (kind == 7)
+                m_propertyBar.QueryOwnerState();
             // A menu bar's Property menu is empty until a kind fills it.
             FillEmptyPropertyMenu(*this, FindPropertyMenu(GetMenu()));
         }

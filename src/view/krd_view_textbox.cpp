@@ -60,6 +60,16 @@ CWnd* TextFormatBar()
     return bar && bar->GetSafeHwnd() ? bar : nullptr;
 }
 
+// The main frame's property bar, when it shows a button for `command`.
+CWnd* PropertyBarWith(UINT command)
+{
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    auto* bar = frame ? dynamic_cast<CToolBar*>(frame->GetControlBar(kPropertyBar)) : nullptr;
+    return bar && bar->GetSafeHwnd() && bar->IsWindowVisible() && bar->CommandToIndex(command) >= 0
+        ? bar
+        : nullptr;
+}
+
 void PostToFormatBar(UINT message, LPARAM lParam)
 {
     if (CWnd* bar = TextFormatBar())
@@ -386,6 +396,13 @@ void CKrdView::OnFontColor()
 // (the property bar has no window yet).
 void CKrdView::OnFillColor()
 {
+    // A box that is not being edited: the property bar's Fill Color button
+    // (the format bar shows only while a box is edited).
+    if (!GetTextBoxEditor())
+        if (CWnd* bar = PropertyBarWith(CTextFormatBar::kFillColor)) {
+            bar->PostMessage(GetColorPickerMessages().dropDown, 0, CTextFormatBar::kFillColor);
+            return;
+        }
     PostToFormatBar(GetColorPickerMessages().dropDown, CTextFormatBar::kFillColor);
 }
 

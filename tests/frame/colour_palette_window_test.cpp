@@ -435,6 +435,51 @@ TEST_F(ColourPaletteWindowTest, ThePropertyBarShowsAndChangesTheLinesColour)
     EXPECT_EQ(Visible()[0]->GetColor() & 0xFFFFFF, 0xFF0000u) << "blue again";
 }
 
+// Change Outline Color and Change Color (from the selection's Line Color and
+// Fill Color palettes) recolour every selected entity, as one undo step;
+// Undo gives every one its colour back.
+TEST_F(ColourPaletteWindowTest, ChangeColorsRecolourEverySelectedEntityInOneStep)
+{
+    struct Case {
+        UINT button; // of the property bar, for the selection's palette
+        UINT palette;
+        bool fill;
+    };
+    for (const Case c :
+        { Case { 11067, kLinePalette, false }, Case { 10914, kFillPalette, true } }) {
+        SCOPED_TRACE(c.button);
+        Menu(kIdle);
+        // Three boxes of the case's own (Select All takes the others too).
+        std::vector<int> ids;
+        const int top = c.fill ? 380 : 100;
+        for (int left : { 100, 400, 700 }) {
+            CEntity* box = AddBox(QPoint(left, top), QPoint(left + 150, top + 150));
+            ASSERT_TRUE(box);
+            ids.push_back(box->GetID());
+        }
+        Menu(10133); // Select All
+        ASSERT_TRUE(doc->HasSelection());
+        const std::size_t steps = doc->GetUndoSteps().size();
+        ClickPropertyButton(c.button);
+        constexpr int kRed = 48;
+        ClickCell(c.palette, kRed);
+        EXPECT_EQ(doc->GetUndoSteps().size(), steps + 1);
+        for (int id : ids) {
+            auto* drawn = dynamic_cast<CDrawEntity*>(doc->GetEntity(id));
+            ASSERT_TRUE(drawn) << id;
+            const COLORREF now = c.fill ? drawn->GetFillColor(0) : drawn->GetColor();
+            EXPECT_EQ(now & 0xFFFFFF, CellColour(kRed) & 0xFFFFFF) << id;
+        }
+        Menu(kUndo);
+        for (int id : ids) {
+            auto* drawn = dynamic_cast<CDrawEntity*>(doc->GetEntity(id));
+            ASSERT_TRUE(drawn) << id;
+            const COLORREF now = c.fill ? drawn->GetFillColor(0) : drawn->GetColor();
+            EXPECT_NE(now & 0xFFFFFF, CellColour(kRed) & 0xFFFFFF) << id;
+        }
+    }
+}
+
 // Every fill and recolouring change made on the selection is one undo step
 // that Undo takes back.
 TEST_F(ColourPaletteWindowTest, EveryFillAndColourChangeIsOneUndoStep)

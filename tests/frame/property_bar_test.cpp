@@ -153,7 +153,17 @@ TEST_P(PropertyBarKinds, TakeTheirStripButtonsAndTitle)
     EXPECT_EQ(bar.GetDlgCtrlID(), int(kPropertyBar));
     const std::vector<UINT> buttons = PopupItems(c.popup);
     ASSERT_FALSE(buttons.empty());
-    EXPECT_EQ(BarItems(bar), buttons);
+    // The Text Art and text box kinds end with their boxes: a separator,
+    // then one over which each box stands.
+    std::vector<UINT> shown = buttons;
+    const std::vector<UINT> boxes = c.kind == 6 ? std::vector<UINT> { 3585, 3584 }
+        : c.kind == 7                           ? std::vector<UINT> { 3589 }
+                                                : std::vector<UINT> {};
+    if (!boxes.empty())
+        shown.insert(shown.end(), boxes.size() + 1, ID_SEPARATOR);
+    EXPECT_EQ(BarItems(bar), shown);
+    for (UINT box : boxes)
+        EXPECT_TRUE(bar.GetDlgItem(int(box))) << box;
     // One cell a button in the large set's size.
     ASSERT_TRUE(bar.GetBitmap());
     EXPECT_EQ(bar.GetBitmap()->size(), QSize(24 * Cells(buttons), 23));

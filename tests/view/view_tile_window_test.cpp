@@ -3,8 +3,12 @@
 // the last one, and the tiles found again after the main window changes size.
 #include "../support/drawing_window.h"
 #include "../support/modal_answer.h"
+#include "platform/dialog.h"
+#include "platform/dialog_controls.h"
 #include "platform/mdi.h"
 #include "platform/profile.h"
+#include "platform/wnd_widget.h"
+#include "view/default_views_dlg.h"
 #include "view/krd_zoom.h"
 
 #include <QComboBox>
@@ -134,31 +138,91 @@ TEST_F(TileWindow, ViewsAreNumberedByTheirTitlesAndCloseByNumber)
     EXPECT_EQ(doc->GetViews().size(), 2u);
 }
 
+// The button of layout `layout` in the Default Views dialog shown as `w`.
+QWidget* LayoutButton(QWidget* w, int layout)
+{
+    auto* top = dynamic_cast<WndWidget*>(w);
+    auto* dialog = top ? dynamic_cast<CDialog*>(top->owner()) : nullptr;
+    auto* control = dialog ? dynamic_cast<CDialogControl*>(
+                        dialog->GetDlgItem(CDefaultViewsDlg::IDC_FIRST_LAYOUT + layout))
+                           : nullptr;
+    return control ? control->GetControlWidget() : nullptr;
+}
+
+// Whether the button shows inverted: its white ground and light tiles dark,
+// most of it.
+bool ShowsInverted(QWidget* button)
+{
+    const QImage shown = button->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    return dark * 2 > shown.width() * shown.height();
+}
+
 // Window > Tile Settings...: the layout chosen in the dialog becomes the
 // default, is kept in the profile and tiles the windows at once.
 TEST_F(TileWindow, TileSettingsChoosesTheDefaultAndTilesByIt)
 {
     app->defaultTile = 0;
     int shown = 0;
+    bool firstInverted = false;
+    bool fourthInverted = true;
+    bool movedInversion = false;
     test_support::WhenModalShown(
-        "Default Tessaly Tile",
-        [](QWidget* w) {
-            auto* box = w->findChild<QComboBox*>();
-            ASSERT_TRUE(box);
+        "Tessaly Default Views",
+        [&](QWidget* w) {
+            QWidget* first = LayoutButton(w, 0);
+            QWidget* fourth = LayoutButton(w, 4);
+            ASSERT_TRUE(first && fourth);
+            firstInverted = ShowsInverted(first);
+            fourthInverted = ShowsInverted(fourth);
             // The fourth layout: two small left of one large.
-            for (int i = 0; i < 4; ++i)
-                test_support::UserKeyInto(box, Qt::Key_Down);
+            test_support::UserClick(fourth, fourth->rect().center());
+            movedInversion = ShowsInverted(fourth) && !ShowsInverted(first);
             test_support::UserPressButton(test_support::ButtonOf(w, "OK"));
         },
         &shown);
     Command(10048);
     QApplication::processEvents();
     EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(firstInverted) << "the current default shows inverted";
+    EXPECT_FALSE(fourthInverted);
+    EXPECT_TRUE(movedInversion);
     EXPECT_EQ(app->defaultTile, 4);
     EXPECT_EQ(GetProfileInt("Default Tile", "Tile", 0), 4);
     ASSERT_EQ(doc->GetViews().size(), 3u);
     EXPECT_EQ(view->GetTileIndex(), 2);
     EXPECT_EQ(doc->GetAutoTile(), 4);
+}
+
+// Cancel keeps the default and the windows as they were, whatever was
+// pressed.
+TEST_F(TileWindow, TileSettingsCancelledChangesNothing)
+{
+    app->defaultTile = 2;
+    const std::size_t views = doc->GetViews().size();
+    int shown = 0;
+    bool currentInverted = false;
+    test_support::WhenModalShown(
+        "Tessaly Default Views",
+        [&](QWidget* w) {
+            QWidget* current = LayoutButton(w, 2);
+            QWidget* other = LayoutButton(w, 7);
+            ASSERT_TRUE(current && other);
+            currentInverted = ShowsInverted(current);
+            test_support::UserClick(other, other->rect().center());
+            test_support::UserPressButton(test_support::ButtonOf(w, "Cancel"));
+        },
+        &shown);
+    Command(10048);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(currentInverted);
+    EXPECT_EQ(app->defaultTile, 2);
+    EXPECT_EQ(GetProfileInt("Default Tile", "Tile", -1), -1) << "nothing written";
+    EXPECT_EQ(doc->GetViews().size(), views);
 }
 
 } // namespace

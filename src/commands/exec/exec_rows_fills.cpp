@@ -10,16 +10,23 @@
 
 int ChangeSelectionColor(CKrdDoc& doc, WORD id)
 {
+    // Every selected entity takes the colour, found before any changes.
     const std::vector<int> selected = exec_lines::SelectedIds(doc, true);
-    CEntity* entity = selected.empty() ? nullptr : doc.GetEntity(selected.front());
-    if (!entity)
-        return 0;
     const COLORREF colour = GetAppContext().GetCurrentColor();
-    if (id == 10410 || dynamic_cast<C3DGridEntity*>(entity))
-        entity->SetColor(colour);
-    else
-        doc.SetEntityFillColor(entity->GetID(), colour, 0);
-    entity->InvalidateInViews(nullptr, 1);
+    int changed = 0;
+    for (int entityId : selected) {
+        CEntity* entity = doc.GetEntity(entityId);
+        if (!entity)
+            continue;
+        if (id == 10410 || dynamic_cast<C3DGridEntity*>(entity))
+            entity->SetColor(colour);
+        else
+            doc.SetEntityFillColor(entity->GetID(), colour, 0);
+        entity->InvalidateInViews(nullptr, 1);
+        ++changed;
+    }
+    if (!changed)
+        return 0;
     doc.SetModifiedFlag(TRUE);
     doc.UpdateAllViews(nullptr);
     doc.OnSelectionChanged(0x81, nullptr);

@@ -1,6 +1,7 @@
-// The colour swatches of the property bar.
+// The colour swatches of the property bar and the Command bar.
 #include "frame/bars/swatch_bar.h"
 
+#include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
 #include "entities/grid_entity.h"
@@ -96,6 +97,8 @@ void CColorSwatchBar::SetSwatchButtons(int lineIndex, int fillIndex)
 void CPropertyBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
 {
     CColorSwatchBar::OnUpdateCmdUI(target, disableIfNoHandler);
+    if (m_variant == 6 && m_fontName.GetSafeHwnd() && !BoxHasFocus())
+        RefreshTextControls();
     CEntity* entity = FirstSelectedEntity();
     if (!entity)
         return;
@@ -118,4 +121,32 @@ void CPropertyBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
         m_fillColour = drawn->GetFillColor(0);
         PaintFillSwatch();
     }
+}
+
+void CCommandToolBar::ShowCurrentColours()
+{
+    const CAppContext& app = GetAppContext();
+    m_lineSwatch = CommandToIndex(kLineStyleCommand);
+    m_fillSwatch = CommandToIndex(kFillColorCommand);
+    m_lineColour = app.GetCurrentColor();
+    m_fillColour = app.GetCurrentFillColor();
+    PaintLineSwatch();
+    PaintFillSwatch();
+}
+
+BOOL CCommandToolBar::LoadBarBitmap()
+{
+    if (!CColorSwatchBar::LoadBarBitmap())
+        return FALSE;
+    ShowCurrentColours();
+    return TRUE;
+}
+
+void CCommandToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
+{
+    CColorSwatchBar::OnUpdateCmdUI(target, disableIfNoHandler);
+    const CAppContext& app = GetAppContext();
+    if (app.GetCurrentFillColor() == m_fillColour && app.GetCurrentColor() == m_lineColour)
+        return;
+    ShowCurrentColours();
 }

@@ -6,10 +6,15 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "document/length_text.h"
+#include "geometry/draw_3d_frame.h"
+#include "platform/dc.h"
 #include "platform/ddx.h"
 #include "platform/dialog_controls.h"
+#include "platform/gdi_objects.h"
 #include "platform/resources.h"
+#include "platform/sys_colors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -75,6 +80,67 @@ void CNudgeDlg::Step(int dx, int dy, bool reformat)
     m_current.y += dy * step;
     if (reformat)
         SetDlgItemText(IDC_DISTANCE, FormatLengthWithUnit(m_distance));
+}
+
+void CNudgeDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
+{
+    // The arrow's direction: up, down, left, right.
+    int dx = 0;
+    int dy = 0;
+    switch (id) {
+    case IDC_UP:
+        dy = -1;
+        break;
+    case IDC_DOWN:
+        dy = 1;
+        break;
+    case IDC_LEFT:
+        dx = -1;
+        break;
+    case IDC_RIGHT:
+        dx = 1;
+        break;
+    default:
+        CDialog::OnDrawItem(id, dis);
+        return;
+    }
+    if (!dis || !dis->pDC)
+        return;
+    CDC& dc = *dis->pDC;
+    const CRect rect(dis->rcItem);
+    const bool pressed = (dis->itemState & ODS_SELECTED) != 0;
+    dc.FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+    // A filled triangle pointing its way, a pixel further while pressed.
+    const int size = std::max(2, std::min(rect.Width(), rect.Height()) / 2 - 2);
+    const int shift = pressed ? 1 : 0;
+    const CPoint centre(rect.CenterPoint().x + shift, rect.CenterPoint().y + shift);
+    const int half = size / 2;
+    POINT tip {};
+    POINT a {};
+    POINT b {};
+    if (dy != 0) {
+        tip = { centre.x, centre.y + dy * half };
+        a = { centre.x - size, centre.y - dy * half };
+        b = { centre.x + size, centre.y - dy * half };
+    } else {
+        tip = { centre.x + dx * half, centre.y };
+        a = { centre.x - dx * half, centre.y - size };
+        b = { centre.x - dx * half, centre.y + size };
+    }
+    const COLORREF ink
+        = GetSysColor((dis->itemState & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+    CPen pen(PS_SOLID, 1, ink);
+    CBrush brush(ink);
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = dc.SelectObject(&brush);
+    const POINT arrow[3] = { tip, a, b };
+    dc.Polygon(arrow, 3);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+    Draw3DFrame(&dc, rect.left, rect.top, rect.right, rect.bottom,
+        (pressed ? UINT(kFramePressed) : 0u)
+            | ((dis->itemState & ODS_FOCUS) ? UINT(kFrameFocused) : 0u),
+        2);
 }
 
 void CNudgeDlg::OnOK()

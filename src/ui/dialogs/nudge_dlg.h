@@ -30,6 +30,8 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
+    // The arrow buttons show their arrows, sunk while pressed.
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
 
 private:
     // One step up (0, 1), down (0, -1), left (-1, 0) or right (1, 0).

@@ -522,11 +522,11 @@ TEST_F(CopyImageTest, AnEmptyOrHugeRectangleLeavesTheClipboardAlone)
 
 namespace {
 
-// Change Color and Change Outline Color give the first selected entity the
+// Change Color and Change Outline Color give every selected entity the
 // current colour: Change Color as its fill colour, Change Outline Color as
-// its colour; another selected entity keeps its colours; nothing selected is
-// a refusal.
-TEST_F(PickUpTest, ChangeColorRecoloursTheFirstSelectedEntity)
+// its colour; an entity that is not selected keeps its colours; nothing
+// selected is a refusal.
+TEST_F(PickUpTest, ChangeColorRecoloursEverySelectedEntity)
 {
     struct Case {
         const char* name;
@@ -541,19 +541,23 @@ TEST_F(PickUpTest, ChangeColorRecoloursTheFirstSelectedEntity)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int line = HorizontalLine(10);
-        const int other = HorizontalLine(20);
-        for (int id : { line, other }) {
+        const int second = HorizontalLine(20);
+        const int unselected = HorizontalLine(30);
+        for (int id : { line, second, unselected }) {
             doc.SetEntityColor(id, PaletteColor(1, 1, 1));
             doc.SetEntityFillColor(id, PaletteColor(2, 2, 2), 0);
-            doc.SetEntityFlags(id, 1);
         }
+        for (int id : { line, second })
+            doc.SetEntityFlags(id, 1);
         doc.RebuildSelection();
         app.SetCurrentColor(PaletteColor(7, 7, 7));
         EXPECT_EQ(RunFull(c.id), 1);
-        EXPECT_EQ(doc.GetEntityColor(line), c.colour);
-        EXPECT_EQ(doc.GetFillColor(line, 0), c.fill);
-        EXPECT_EQ(doc.GetEntityColor(other), PaletteColor(1, 1, 1));
-        EXPECT_EQ(doc.GetFillColor(other, 0), PaletteColor(2, 2, 2));
+        for (int id : { line, second }) {
+            EXPECT_EQ(doc.GetEntityColor(id), c.colour) << id;
+            EXPECT_EQ(doc.GetFillColor(id, 0), c.fill) << id;
+        }
+        EXPECT_EQ(doc.GetEntityColor(unselected), PaletteColor(1, 1, 1));
+        EXPECT_EQ(doc.GetFillColor(unselected, 0), PaletteColor(2, 2, 2));
         doc.DeselectAll(0);
         doc.RebuildSelection();
     }

@@ -487,6 +487,52 @@ TEST_F(SelectionToolsWindowTest, SizeSheetKeepsAFlatSelectionFinite)
     }
 }
 
+// The Nudge dialog's arrow buttons show their arrows: a triangle, widest at
+// its base and narrowing to its tip, which points the button's way.
+TEST_F(SelectionToolsWindowTest, NudgeArrowButtonsShowTheirArrows)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    struct Arrow {
+        const char* name;
+        int dx;
+        int dy;
+    };
+    const Arrow arrows[]
+        = { { "Up", 0, -1 }, { "Down", 0, 1 }, { "Left", -1, 0 }, { "Right", 1, 0 } };
+    std::vector<std::string> failures;
+    WhenModalShown([&](QWidget* dialog) {
+        const QRgb ink = qRgb(0, 0, 0) & 0xFFFFFF;
+        for (const Arrow& a : arrows) {
+            QAbstractButton* button = test_support::ButtonOf(dialog, a.name);
+            ASSERT_TRUE(button) << a.name;
+            const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QPoint c(shown.width() / 2, shown.height() / 2);
+            // The ink across the arrow's axis, a few pixels before and after
+            // its middle.
+            const auto across = [&](int along) {
+                int count = 0;
+                for (int t = -shown.height(); t <= shown.height(); ++t) {
+                    const QPoint p = a.dy != 0 ? QPoint(c.x() + t, c.y() + a.dy * along)
+                                               : QPoint(c.x() + a.dx * along, c.y() + t);
+                    if (shown.valid(p) && (shown.pixel(p) & 0xFFFFFF) == ink)
+                        ++count;
+                }
+                return count;
+            };
+            const int base = across(-2);
+            const int tip = across(2);
+            if (!(base > 0 && tip > 0 && base > tip))
+                failures.push_back(std::string(a.name) + ": " + std::to_string(base) + " / "
+                    + std::to_string(tip));
+        }
+        Press(dialog, "Close");
+    });
+    Menu(kNudge);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
 // Nudge from the Arrange menu: three clicks on Right and one on Left, then
 // Close, move the selection by two steps to the right: of the typed
 // distance with "Nudge by" checked, of one pixel of the window without.
