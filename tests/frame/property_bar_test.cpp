@@ -145,7 +145,7 @@ TEST_P(PropertyBarKinds, TakeTheirStripButtonsAndTitle)
     CPaletteBar& bar = frame->GetPropertyBar();
     // From another kind, so that every switch changes something.
     ASSERT_TRUE(c.kind == 9 ? frame->SetPropertyBarLine() : frame->SetPropertyBarMultiple());
-    ASSERT_TRUE((frame->*c.build)());
+    ASSERT_TRUE(std::invoke(c.build, frame));
     EXPECT_EQ(frame->GetPropertyBarKind(), c.kind);
     CString title;
     bar.GetWindowText(title);
@@ -177,7 +177,7 @@ TEST_F(MainFrameTest, PropertyBarKindsTakeTheSmallSetsStrips)
     TestAppContext context;
     context.largeButtons = 0;
     for (const KindCase& c : kKinds) {
-        ASSERT_TRUE((frame->*c.build)()) << c.name;
+        ASSERT_TRUE(std::invoke(c.build, frame)) << c.name;
         const QImage* strip = frame->GetPropertyBar().GetBitmap();
         ASSERT_TRUE(strip) << c.name;
         EXPECT_EQ(strip->size(), QSize(16 * Cells(PopupItems(c.popup)), 15)) << c.name;
@@ -461,7 +461,7 @@ TEST_F(PropertyBarSelection, EveryKindShowsItsWaitingCommandsDisabled)
     int waiting = 0;
     for (const KindCase& c : kKinds) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE((frame->*c.build)());
+        ASSERT_TRUE(std::invoke(c.build, frame));
         waiting += ExpectWaitingCommandsDisabled();
     }
     EXPECT_GT(waiting, 5); // Crop Picture, Group Objects, ...
@@ -708,7 +708,7 @@ TEST_F(BarsInADrawing, EveryEnabledButtonOfEveryBarIsHandled)
         ASSERT_EQ(doc->GetFirstSelectedEntity(), s.first) << s.name;
         ExpectEnabledRulesHandled(s.name);
         for (const KindCase& c : kKinds) {
-            ASSERT_TRUE((frame->*c.build)());
+            ASSERT_TRUE(std::invoke(c.build, frame));
             enabled += ExpectEnabledButtonsHandled(
                 (std::string(s.name) + ", " + c.name + " kind").c_str());
         }
@@ -720,7 +720,7 @@ TEST_F(BarsInADrawing, EveryEnabledButtonOfEveryBarIsHandled)
     ASSERT_EQ(doc->GetFirstSelectedEntity()->GetTypeCode(), 92);
     ExpectEnabledRulesHandled("a group");
     for (const KindCase& c : kKinds) {
-        ASSERT_TRUE((frame->*c.build)());
+        ASSERT_TRUE(std::invoke(c.build, frame));
         enabled
             += ExpectEnabledButtonsHandled((std::string("a group, ") + c.name + " kind").c_str());
     }
