@@ -242,6 +242,7 @@ TEST_F(ImageWritersTest, AntiAliasingHalvesDroppingTheLastOddColumnAndRow)
 TEST_F(ImageWritersTest, AJpegLeavesOnlyItsOwnFile)
 {
     auto section = Section(16, 16, [](int x, int) { return RGB(BYTE(x * 16), 0, 0); });
+    const QStringList temporaries = QDir::temp().entryList({ "_T_*" }, QDir::Files);
     CPictureExportOptions options;
     options.jpegColor = 1;
     const std::string path = PathOf("only.jpg");
@@ -257,7 +258,7 @@ TEST_F(ImageWritersTest, AJpegLeavesOnlyItsOwnFile)
     EXPECT_FALSE(SaveSectionJpeg(*section, missing.c_str(), options, &error));
     EXPECT_NE(error, 0);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "only.jpg" });
-    EXPECT_TRUE(QDir::temp().entryList({ "_T_*" }, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir::temp().entryList({ "_T_*" }, QDir::Files), temporaries);
 }
 
 TEST_F(ImageWritersTest, AFormatOutsideTheFourWritesNothing)
