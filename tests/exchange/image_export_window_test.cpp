@@ -313,3 +313,75 @@ TEST_F(ImageExportCancelTest, CancelledOptionsWriteNothingAndSayNothing)
 }
 
 } // namespace
+
+namespace {
+
+class ImageSaveCommandsTest : public test_support::DrawingWindowTest {
+protected:
+    void SetUp() override
+    {
+        DrawingWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CPoint3D line[] = { { 0, 0, 0 }, { 50, 30, 0 } };
+        ASSERT_TRUE(NewEntity(kLineType, line, 2));
+        app->paths[kBmpDir] = dir.path().toUtf8().constData();
+    }
+    // The next save dialog gets `name`, the setup dialog OK.
+    void AnswerDialogs(const char* name)
+    {
+        test_support::WhenFileDialogShownType(name, &files);
+        test_support::WhenModalShown(
+            kSetupTitle, [](QWidget* window) { test_support::Press(window, "OK"); }, &setups);
+    }
+    bool IsFormat(const QString& path, const char* format)
+    {
+        const ProgramRun run = RunProgram("identify", { "-format", "%m", path });
+        return run.exitCode == 0 && run.out.trimmed() == format;
+    }
+    int files = 0;
+    int setups = 0;
+};
+
+TEST_F(ImageSaveCommandsTest, SaveAsJpegOfASelectionAsksAtOnce)
+{
+    if (!Installed("identify"))
+        GTEST_SKIP() << "identify is not installed (imagemagick)";
+    Command(10133); // Select All
+    ASSERT_TRUE(doc->HasSelection());
+    AnswerDialogs("selection.jpg");
+    Command(10905);
+    QApplication::processEvents();
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(setups, 1);
+    EXPECT_TRUE(IsFormat(dir.path() + "/selection.jpg", "JPEG"));
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(ImageSaveCommandsTest, SaveBitmapWithNothingSelectedTakesADraggedRectangleFirst)
+{
+    if (!Installed("identify"))
+        GTEST_SKIP() << "identify is not installed (imagemagick)";
+    ASSERT_FALSE(doc->HasSelection());
+    Command(10208);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentCommand(), 10208);
+    EXPECT_EQ(files, 0);
+    AnswerDialogs("screen.bmp");
+    Drag(QPoint(100, 100), QPoint(300, 250));
+    QApplication::processEvents();
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(setups, 1);
+    EXPECT_TRUE(IsFormat(dir.path() + "/screen.bmp", "BMP3"));
+}
+
+TEST_F(ImageSaveCommandsTest, SaveAsJpegWithNothingSelectedStartsItsRectangle)
+{
+    Command(10905);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentCommand(), 10912);
+    EXPECT_EQ(files, 0);
+    Key(Qt::Key_Escape);
+}
+
+} // namespace

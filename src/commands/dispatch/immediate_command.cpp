@@ -720,7 +720,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10083, 10083, ExportWpg, nullptr }, // Export WPG
     { 10126, 10126, ExportMetafile, nullptr }, // Export Metafile
     { 10115, 10116, nullptr, "the DWG exchange" }, // Import DWG, Export DWG
-    { 10207, 10207, ExportImage, nullptr }, // Image file
+    { 10207, 10208, ExportImage, nullptr }, // Image file, Save Bitmap (its rectangle)
+    { 10905, 10905, ExportImage, nullptr }, // Save as JPEG (the selection)
+    { 10912, 10912, ExportImage, nullptr }, // Save as JPEG (its rectangle)
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)
