@@ -385,3 +385,115 @@ TEST_F(ImageSaveCommandsTest, SaveAsJpegWithNothingSelectedStartsItsRectangle)
 }
 
 } // namespace
+
+namespace {
+
+// The export service as later callers (publishing) use it.
+class ExportImageFileTest : public test_support::DrawingWindowTest {
+protected:
+    void SetUp() override
+    {
+        DrawingWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CPoint3D line[] = { { 0, 0, 0 }, { 100, 50, 0 } };
+        ASSERT_TRUE(NewEntity(kLineType, line, 2));
+        CPoint3D corners[2] = { { 0, 0, 0 }, { 100, 50, 0 } };
+        view->WorldToDevice(corners, corners, 2);
+        unitWidth = std::fabs(corners[1].x - corners[0].x) / view->GetZoomFactor();
+    }
+    QImage Export(const char* name, int format, CPictureExportOptions& options,
+        ImageExportResult expected = ImageExportResult::kWritten)
+    {
+        const QString path = dir.path() + "/" + name;
+        int error = -1;
+        EXPECT_EQ(ExportImageFile(*doc, view, path.toUtf8().constData(), format, options, nullptr,
+                      &error),
+            expected);
+        return QImage(path);
+    }
+    double unitWidth = 0.0; // the line's width in pixels at zoom 1
+};
+
+TEST_F(ExportImageFileTest, TheResolutionSetsTheZoomWhateverTheViewsZoom)
+{
+    EXPECT_DOUBLE_EQ(ImageExportScale(CPictureExportOptions(), 96.0, 0.0), 2.0);
+    struct Case {
+        int mode, ppi;
+        BOOL antiAliasing;
+        double zoom; // what the picture is drawn at, after the halving
+    };
+    for (const Case c : { Case { 2, 192, 0, 2.0 }, Case { 2, 192, 1, 2.0 }, Case { 0, 0, 0, 1.0 },
+             Case { 2, 48, 0, 0.5 } }) {
+        CPictureExportOptions options;
+        options.resolutionMode = c.mode;
+        options.customResolution = c.ppi;
+        options.antiAliasing = c.antiAliasing;
+        options.colorDepth = 3;
+        const QImage picture = Export("zoom.png", kPictureFormatPng, options);
+        // The extent takes in the pen's few pixels beyond the ends.
+        EXPECT_NEAR(picture.width(), unitWidth * c.zoom, 6) << c.ppi << " " << c.antiAliasing;
+    }
+    CPictureExportOptions twelve;
+    twelve.resolutionMode = 2;
+    twelve.customResolution = 1200; // 12.5 with anti-aliasing: the view keeps 12
+    EXPECT_DOUBLE_EQ(ImageExportScale(twelve, 96.0, 0.0), 25.0);
+    twelve.resolutionMode = 1;
+    EXPECT_DOUBLE_EQ(ImageExportScale(twelve, 96.0, 600.0), 12.5);
+    twelve.resolutionMode = 2;
+    twelve.customResolution = 600;
+    const QImage clamped = Export("twelve.bmp", kPictureFormatBmp, twelve);
+    EXPECT_NEAR(clamped.width(), unitWidth * 6.0, 12);
+}
+
+TEST_F(ExportImageFileTest, TheViewKeepsItsZoomAndCentre)
+{
+    const double zoom = view->GetZoomFactor();
+    CPoint3D before { 10, 10, 0 };
+    view->WorldToDevice(&before, &before, 1);
+    CPictureExportOptions options;
+    Export("view.bmp", kPictureFormatBmp, options);
+    EXPECT_DOUBLE_EQ(view->GetZoomFactor(), zoom);
+    CPoint3D after { 10, 10, 0 };
+    view->WorldToDevice(&after, &after, 1);
+    EXPECT_DOUBLE_EQ(after.x, before.x);
+    EXPECT_DOUBLE_EQ(after.y, before.y);
+}
+
+TEST_F(ExportImageFileTest, OnlyHiddenLayersExportNothing)
+{
+    const int layer = Entities().front()->GetLayer();
+    constexpr BYTE kVisible = 2; // the layer flag of a shown layer
+    doc->SetLayerFlags(layer, BYTE(doc->GetLayerFlags(layer) & ~kVisible));
+    CPictureExportOptions options;
+    Export("hidden.png", kPictureFormatPng, options, ImageExportResult::kEmptyDrawing);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/hidden.png"));
+}
+
+TEST_F(ExportImageFileTest, AUserBackgroundFillsGifAndPngButNotBmp)
+{
+    CPictureExportOptions options;
+    options.backgroundUserDefined = 1;
+    options.background[0] = 0;
+    options.background[1] = 0;
+    options.background[2] = 255;
+    options.colorDepth = 3;
+    options.antiAliasing = 0;
+    // Away from the line, near the top left corner.
+    EXPECT_EQ(Export("ground.png", kPictureFormatPng, options).pixel(3, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(Export("ground.gif", kPictureFormatGif, options).pixel(3, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(Export("ground.bmp", kPictureFormatBmp, options).pixel(3, 0) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(ExportImageFileTest, AFileThatCannotBeWrittenIsAFailureWithItsReason)
+{
+    CPictureExportOptions options;
+    const QString path = dir.path() + "/no/such/folder/x.png";
+    int error = 0;
+    EXPECT_EQ(ExportImageFile(*doc, view, path.toUtf8().constData(), kPictureFormatPng, options,
+                  nullptr, &error),
+        ImageExportResult::kFailed);
+    EXPECT_EQ(error, ENOENT);
+}
+
+} // namespace

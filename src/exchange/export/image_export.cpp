@@ -109,6 +109,9 @@ ImageExportResult ExportImageFile(CKrdDoc& document, CViewPort* view, const char
             printer = printerDc.GetDeviceCaps(LOGPIXELSX);
     }
     double zoom = ImageExportScale(options, app.screenPixelsPerInch, printer);
+    // The options describe the format written (the background is a GIF and
+    // PNG choice).
+    options.format = format;
 
     // The drawing at the export zoom; the view is put back before the file
     // is written.
@@ -135,7 +138,6 @@ ImageExportResult ExportImageFile(CKrdDoc& document, CViewPort* view, const char
         return fail(width * height > kMostPixels || width > kLongestSide ? EFBIG : ENOMEM);
 
     section.ApplyColorFilter(options.colorTranslation);
-    options.format = format;
     int error = 0;
     if (!ExportSectionImage(section, path, format, options, &error))
         return fail(error ? error : EIO);
