@@ -497,3 +497,4 @@ TEST_F(ExportImageFileTest, AFileThatCannotBeWrittenIsAFailureWithItsReason)
 }
 
 } // namespace
+
