@@ -498,3 +498,58 @@ TEST_F(ExportImageFileTest, AFileThatCannotBeWrittenIsAFailureWithItsReason)
 
 } // namespace
 
+namespace {
+
+class ImageExportFillsTest : public test_support::DrawingWindowTest { };
+
+// A gradient fill comes out as the window shows it: the colours across the
+// rectangle run as they run on the screen, at the export's own resolution.
+TEST_F(ImageExportFillsTest, AGradientFillRunsAsOnTheScreen)
+{
+    Command(10523); // Solid Fill: the shapes drawn next are filled
+    Command(10029); // Rectangle
+    Click(QPoint(300, 200));
+    Click(QPoint(600, 450));
+    QApplication::processEvents();
+    Command(10000);
+    Command(10480); // Gradient Fill
+    Click(QPoint(450, 325));
+    Click(QPoint(450, 250));
+    Click(QPoint(520, 250));
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 1u);
+    ASSERT_EQ(Entities()[0]->GetFillKind(), 2);
+    const QImage shown = Shown();
+    CRect extent;
+    ASSERT_TRUE(doc->GetScreenExtents(&extent, FALSE, view, nullptr));
+    extent.NormalizeRect();
+
+    CPictureExportOptions options;
+    options.resolutionMode = 2;
+    options.customResolution = 192;
+    options.colorDepth = 3;
+    const QString path = dir.path() + "/gradient.png";
+    ASSERT_EQ(ExportImageFile(*doc, view, path.toUtf8().constData(), kPictureFormatPng, options),
+        ImageExportResult::kWritten);
+    const QImage exported(path);
+    ASSERT_FALSE(exported.isNull());
+    // At tenths of the rectangle's width and height.
+    int compared = 0;
+    for (int across = 1; across <= 9; across += 4)
+        for (int down = 1; down <= 9; ++down) {
+            const QRgb screen = shown.pixel(extent.left + extent.Width() * across / 10,
+                extent.top + extent.Height() * down / 10);
+            const QRgb picture
+                = exported.pixel(exported.width() * across / 10, exported.height() * down / 10);
+            EXPECT_NEAR(qRed(picture), qRed(screen), 12) << across << ", " << down;
+            EXPECT_NEAR(qGreen(picture), qGreen(screen), 12) << across << ", " << down;
+            EXPECT_NEAR(qBlue(picture), qBlue(screen), 12) << across << ", " << down;
+            ++compared;
+        }
+    EXPECT_EQ(compared, 27);
+    // And it is a gradient (it runs down), not one colour.
+    EXPECT_NE(exported.pixel(exported.width() / 2, exported.height() / 10),
+        exported.pixel(exported.width() / 2, exported.height() * 9 / 10));
+}
+
+} // namespace

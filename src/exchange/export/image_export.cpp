@@ -113,10 +113,9 @@ ImageExportResult ExportImageFile(CKrdDoc& document, CViewPort* view, const char
     // PNG choice).
     options.format = format;
 
-    // The drawing at the export zoom, moved so that its top left corner is
-    // the device origin (device coordinates stay within the picture however
-    // far the view was scrolled); the view is put back before the file is
-    // written.
+    // The drawing at the export zoom, its top left corner at the picture's
+    // origin (the context's viewport origin); the view is put back before the
+    // file is written.
     view->ExchangeZoomAndOffset(&zoom, nullptr);
     CRect rect;
     const BOOL counted = document.GetScreenExtents(&rect, FALSE, view, nullptr);
@@ -128,13 +127,10 @@ ImageExportResult ExportImageFile(CKrdDoc& document, CViewPort* view, const char
         && width * height <= kMostPixels)
         section.Create(rect.Width(), rect.Height(), 24);
     if (section.IsValid() && section.GetDC()) {
-        double saved[2] = { 0.0, 0.0 };
-        view->ExchangeZoomAndOffset(nullptr, saved);
-        double shifted[2] = { saved[0] + rect.left, saved[1] + rect.top };
-        view->ExchangeZoomAndOffset(nullptr, shifted);
-        RenderDrawingForExport(document, section.GetDC(), view,
-            CRect(0, 0, rect.Width(), rect.Height()), &options);
-        view->ExchangeZoomAndOffset(nullptr, saved);
+        CDC* dc = section.GetDC();
+        dc->SetViewportOrg(-rect.left, -rect.top);
+        RenderDrawingForExport(document, dc, view, rect, &options);
+        dc->SetViewportOrg(0, 0);
     }
     view->ExchangeZoomAndOffset(&zoom, nullptr);
     if (!counted)
