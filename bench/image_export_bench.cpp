@@ -103,9 +103,8 @@ BENCHMARK(BM_ExportImageFilePng300)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_QPainterQImageWriterPng300(benchmark::State& state)
 {
     LineScene& scene = Scene();
-    const double screen = GetAppContext().screenPixelsPerInch > 0.0
-        ? GetAppContext().screenPixelsPerInch
-        : 96.0;
+    const double screen
+        = GetAppContext().screenPixelsPerInch > 0.0 ? GetAppContext().screenPixelsPerInch : 96.0;
     const double scale = kPpi / screen;
     QImage probe(scene.dir.path() + "/export.png");
     const int width = probe.isNull() ? int(kSide * scale) + 4 : probe.width();
@@ -155,7 +154,8 @@ struct Photo {
             uchar* line = image.scanLine(y);
             for (int x = 0; x < kPhotoWidth; ++x) {
                 const double u = double(x) / kPhotoWidth, v = double(y) / kPhotoHeight;
-                const double blob = std::exp(-((u - 0.6) * (u - 0.6) + (v - 0.4) * (v - 0.4)) * 12.0);
+                const double blob
+                    = std::exp(-((u - 0.6) * (u - 0.6) + (v - 0.4) * (v - 0.4)) * 12.0);
                 const int r = int(60 + 150 * v + 40 * blob) + grain(random);
                 const int g = int(90 + 100 * u * (1 - v) + 60 * blob) + grain(random);
                 const int b = int(200 - 120 * v + 30 * std::sin(u * 20.0)) + grain(random);

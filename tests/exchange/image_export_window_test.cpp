@@ -407,8 +407,8 @@ protected:
     {
         const QString path = dir.path() + "/" + name;
         int error = -1;
-        EXPECT_EQ(ExportImageFile(*doc, view, path.toUtf8().constData(), format, options, nullptr,
-                      &error),
+        EXPECT_EQ(ExportImageFile(
+                      *doc, view, path.toUtf8().constData(), format, options, nullptr, &error),
             expected);
         return QImage(path);
     }

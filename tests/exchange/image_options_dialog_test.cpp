@@ -25,7 +25,8 @@ void ClickLabel(QWidget* window, const char* text)
 {
     QAbstractButton* button = test_support::ButtonOf(window, text);
     ASSERT_TRUE(button) << text;
-    test_support::UserClick(button, QPoint(std::min(button->width() / 2, 24), button->height() / 2));
+    test_support::UserClick(
+        button, QPoint(std::min(button->width() / 2, 24), button->height() / 2));
 }
 
 std::vector<QLineEdit*> EnabledFields(QWidget* window)
@@ -55,11 +56,12 @@ protected:
 TEST_F(ImageOptionsDialogTest, PngDefaultsAre24BitInterlacedWithoutBackgroundOrTransparency)
 {
     CPictureExportOptions options;
-    ASSERT_EQ(Show(kPictureFormatPng, options, [](QWidget* w) {
-        // Both colour triples and the resolution start disabled.
-        EXPECT_TRUE(EnabledFields(w).empty());
-        test_support::Press(w, "OK");
-    }),
+    ASSERT_EQ(Show(kPictureFormatPng, options,
+                  [](QWidget* w) {
+                      // Both colour triples and the resolution start disabled.
+                      EXPECT_TRUE(EnabledFields(w).empty());
+                      test_support::Press(w, "OK");
+                  }),
         IDOK);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(options.format, kPictureFormatPng);
@@ -76,20 +78,21 @@ TEST_F(ImageOptionsDialogTest, PngDefaultsAre24BitInterlacedWithoutBackgroundOrT
 TEST_F(ImageOptionsDialogTest, TheColourTriplesFollowTheirChoices)
 {
     CPictureExportOptions options;
-    ASSERT_EQ(Show(kPictureFormatGif, options, [](QWidget* w) {
-        ClickLabel(w, "User Define");
-        EXPECT_EQ(EnabledFields(w).size(), 3u);
-        ClickLabel(w, "Transparent color");
-        EXPECT_EQ(EnabledFields(w).size(), 6u);
-        ClickLabel(w, "Default");
-        const std::vector<QLineEdit*> fields = EnabledFields(w);
-        ASSERT_EQ(fields.size(), 3u);
-        test_support::UserTypeOver(fields[0], "10");
-        test_support::UserTypeOver(fields[1], "20");
-        test_support::UserTypeOver(fields[2], "30");
-        ClickLabel(w, "Non-interlace");
-        test_support::Press(w, "OK");
-    }),
+    ASSERT_EQ(Show(kPictureFormatGif, options,
+                  [](QWidget* w) {
+                      ClickLabel(w, "User Define");
+                      EXPECT_EQ(EnabledFields(w).size(), 3u);
+                      ClickLabel(w, "Transparent color");
+                      EXPECT_EQ(EnabledFields(w).size(), 6u);
+                      ClickLabel(w, "Default");
+                      const std::vector<QLineEdit*> fields = EnabledFields(w);
+                      ASSERT_EQ(fields.size(), 3u);
+                      test_support::UserTypeOver(fields[0], "10");
+                      test_support::UserTypeOver(fields[1], "20");
+                      test_support::UserTypeOver(fields[2], "30");
+                      ClickLabel(w, "Non-interlace");
+                      test_support::Press(w, "OK");
+                  }),
         IDOK);
     EXPECT_EQ(options.backgroundUserDefined, 0);
     EXPECT_EQ(options.transparentColorOn, 1);
@@ -100,24 +103,25 @@ TEST_F(ImageOptionsDialogTest, TheColourTriplesFollowTheirChoices)
 TEST_F(ImageOptionsDialogTest, JpegQualityFieldFollowsItsChoiceAndIsCheckedOnOk)
 {
     CPictureExportOptions options;
-    ASSERT_EQ(Show(kPictureFormatJpeg, options, [this](QWidget* w) {
-        EXPECT_TRUE(EnabledFields(w).empty());
-        ClickLabel(w, ""); // the radio beside the quality field
-        std::vector<QLineEdit*> fields = EnabledFields(w);
-        ASSERT_EQ(fields.size(), 1u);
-        EXPECT_EQ(fields[0]->text(), "75");
-        test_support::UserTypeOver(fields[0], "101");
-        ClickLabel(w, "Default");
-        EXPECT_TRUE(EnabledFields(w).empty());
-        // Still exchanged: 101 is refused and the dialog stays.
-        test_support::Press(w, "OK");
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(messages.requests().size(), 1u);
-        ClickLabel(w, "");
-        test_support::UserTypeOver(EnabledFields(w)[0], "40");
-        ClickLabel(w, "Progressive");
-        test_support::Press(w, "OK");
-    }),
+    ASSERT_EQ(Show(kPictureFormatJpeg, options,
+                  [this](QWidget* w) {
+                      EXPECT_TRUE(EnabledFields(w).empty());
+                      ClickLabel(w, ""); // the radio beside the quality field
+                      std::vector<QLineEdit*> fields = EnabledFields(w);
+                      ASSERT_EQ(fields.size(), 1u);
+                      EXPECT_EQ(fields[0]->text(), "75");
+                      test_support::UserTypeOver(fields[0], "101");
+                      ClickLabel(w, "Default");
+                      EXPECT_TRUE(EnabledFields(w).empty());
+                      // Still exchanged: 101 is refused and the dialog stays.
+                      test_support::Press(w, "OK");
+                      EXPECT_TRUE(w->isVisible());
+                      EXPECT_EQ(messages.requests().size(), 1u);
+                      ClickLabel(w, "");
+                      test_support::UserTypeOver(EnabledFields(w)[0], "40");
+                      ClickLabel(w, "Progressive");
+                      test_support::Press(w, "OK");
+                  }),
         IDOK);
     EXPECT_EQ(options.jpegCustomQuality, 1);
     EXPECT_EQ(options.jpegQuality, 40);
@@ -127,15 +131,16 @@ TEST_F(ImageOptionsDialogTest, JpegQualityFieldFollowsItsChoiceAndIsCheckedOnOk)
 TEST_F(ImageOptionsDialogTest, CustomResolutionIsTypedBesideItsRadio)
 {
     CPictureExportOptions options;
-    ASSERT_EQ(Show(kPictureFormatBmp, options, [](QWidget* w) {
-        ClickLabel(w, "Radio10");
-        const std::vector<QLineEdit*> fields = EnabledFields(w);
-        ASSERT_EQ(fields.size(), 1u);
-        test_support::UserTypeOver(fields[0], "192");
-        ClickLabel(w, "&Gray Scale");
-        ClickLabel(w, "Anti-aliasing");
-        test_support::Press(w, "OK");
-    }),
+    ASSERT_EQ(Show(kPictureFormatBmp, options,
+                  [](QWidget* w) {
+                      ClickLabel(w, "Radio10");
+                      const std::vector<QLineEdit*> fields = EnabledFields(w);
+                      ASSERT_EQ(fields.size(), 1u);
+                      test_support::UserTypeOver(fields[0], "192");
+                      ClickLabel(w, "&Gray Scale");
+                      ClickLabel(w, "Anti-aliasing");
+                      test_support::Press(w, "OK");
+                  }),
         IDOK);
     EXPECT_EQ(options.resolutionMode, 2);
     EXPECT_EQ(options.customResolution, 192);
@@ -148,10 +153,11 @@ TEST_F(ImageOptionsDialogTest, CancelStoresNothingAndAnotherFormatShowsNoDialog)
 {
     CPictureExportOptions options;
     options.colorDepth = 1;
-    EXPECT_EQ(Show(kPictureFormatBmp, options, [](QWidget* w) {
-        ClickLabel(w, "Bi-Level");
-        test_support::Press(w, "Cancel");
-    }),
+    EXPECT_EQ(Show(kPictureFormatBmp, options,
+                  [](QWidget* w) {
+                      ClickLabel(w, "Bi-Level");
+                      test_support::Press(w, "Cancel");
+                  }),
         IDCANCEL);
     EXPECT_EQ(options.colorDepth, 1);
     CPictureExportOptions other;
