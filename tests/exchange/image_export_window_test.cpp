@@ -10,6 +10,7 @@
 #include "entities/entity.h"
 #include "exchange/export/image_export.h"
 #include "geometry/type_codes.h"
+#include "raster/image_writers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -194,6 +195,8 @@ TEST_P(ImageExportWindowTest, RedRectangleThroughSaveAsPicture)
         GTEST_SKIP() << "python3-pil is not installed";
     if (c.checker && !Installed(c.checker))
         GTEST_SKIP() << c.checker << " is not installed";
+    if (QString(c.file).endsWith(".gif") && !CanWriteGif())
+        GTEST_SKIP() << "this build writes no GIF files (libgif-dev)";
 
     DrawRedRectangle();
     CRect extent;
@@ -481,7 +484,10 @@ TEST_F(ExportImageFileTest, AUserBackgroundFillsGifAndPngButNotBmp)
     options.antiAliasing = 0;
     // Away from the line, near the top left corner.
     EXPECT_EQ(Export("ground.png", kPictureFormatPng, options).pixel(3, 0) & 0xFFFFFF, 0x0000FFu);
-    EXPECT_EQ(Export("ground.gif", kPictureFormatGif, options).pixel(3, 0) & 0xFFFFFF, 0x0000FFu);
+    if (CanWriteGif()) {
+        EXPECT_EQ(
+            Export("ground.gif", kPictureFormatGif, options).pixel(3, 0) & 0xFFFFFF, 0x0000FFu);
+    }
     EXPECT_EQ(Export("ground.bmp", kPictureFormatBmp, options).pixel(3, 0) & 0xFFFFFF, 0xFFFFFFu);
 }
 
