@@ -302,6 +302,7 @@ public:
     // 10099 and 10159 (krd_app_dialogs.cpp).
     int RunPointEntryDialog(WORD command, TypedPoint& point) override;
     BOOL RunDialogCommand(CKrdDoc& document, WORD command) override;
+    int RunPictureOptionsDialog(UINT format, CPictureExportOptions& options) override;
     void AddToRecentFileList(const char* path) override;
     RecentFileList& GetRecentFiles() { return m_recentFiles; }
     // The drawing of the active drawing window, or null.

@@ -1,13 +1,15 @@
 // The modal dialogs the application shows for commands the lower layers
 // run: the typed point dialogs, Custom Angle, Custom Distance, the
 // typed-command box, the Size Position sheet, Nudge, Drawing Info, What's New and
-// the undo and redo history lists.
+// the undo and redo history lists, the image file output setup.
 #include "app/krd_app.h"
 
+#include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "ui/dialogs/calculator_dlg.h"
 #include "ui/dialogs/command_box_dlg.h"
 #include "ui/dialogs/drawing_info_dlg.h"
+#include "ui/dialogs/image_output_setup_dlg.h"
 #include "ui/dialogs/nudge_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
 #include "ui/dialogs/size_position_sheet.h"
@@ -20,6 +22,15 @@
 int CKrdApp::RunPointEntryDialog(WORD command, TypedPoint& point)
 {
     return ::RunPointEntryDialog(command, point);
+}
+
+int CKrdApp::RunPictureOptionsDialog(UINT format, CPictureExportOptions& options)
+{
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
+    const int answer = ShowPictureOptionsDialog(options, format);
+    frame.SetModalActive(wasModal);
+    return answer;
 }
 
 BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)

@@ -23,6 +23,7 @@ class CKrdDoc;
 class CViewPort;
 struct PrintJobState;
 struct PrintSettings;
+struct CPictureExportOptions;
 
 // A point typed for one of the point commands 10128-10130: the two values
 // (x and y, dx and dy, or distance and angle) in drawing units and degrees.
@@ -564,6 +565,14 @@ public:
     // answers IDCANCEL and FALSE.
     virtual int RunPointEntryDialog(WORD command, TypedPoint& point);
     virtual BOOL RunDialogCommand(CKrdDoc& document, WORD command);
+    // The "Image File Output Setup" dialog of a picture format (1 BMP, 2
+    // GIF, 4 JPEG, 8 PNG), opened on its defaults: IDOK with `options`
+    // filled, or IDCANCEL (also for any other format).
+    virtual int RunPictureOptionsDialog(UINT format, CPictureExportOptions& options)
+    {
+        (void)format, (void)options;
+        return 2; // IDCANCEL
+    }
 
     // Printing: the Print command (10017) on a drawing, the working print
     // settings and the job it settled for the view's page loop, the

@@ -359,14 +359,33 @@ void CEntity::DrawFill(CDC* dc, CViewPort* view, int erase)
         DrawPictureFill(dc, view, erase);
 }
 
+namespace {
+
+// The view's device region on a context whose viewport origin moves the
+// view's device units (a picture of part of the view): `moved` when it does.
+CRgn* RegionOnContext(CPoint origin, CRgn* region, CRgn& moved)
+{
+    if (!origin.x && !origin.y)
+        return region;
+    moved.CreateRectRgn(0, 0, 0, 0);
+    moved.CopyRgn(region);
+    moved.OffsetRgn(origin);
+    return &moved;
+}
+
+} // namespace
+
 void CEntity::DrawPictureFill(CDC* dc, CViewPort* view, int erase)
 {
     CRect box;
     if (!dc || !m_region || m_region->GetRgnBox(&box) == ERROR || box.IsRectEmpty())
         return;
+    CRgn moved;
+    CRgn* region = RegionOnContext(dc->GetViewportOrg(), m_region.get(), moved);
+    region->GetRgnBox(&box);
     if (erase) {
         CBrush paper(GetAppContext().GetPaperColor());
-        dc->FillRgn(m_region.get(), &paper);
+        dc->FillRgn(region, &paper);
         return;
     }
     const CString path = GetTexturePicturePath(m_fillName);
@@ -387,7 +406,7 @@ void CEntity::DrawPictureFill(CDC* dc, CViewPort* view, int erase)
     if (!tile.CreateFromImage(picture) || !brush.CreatePatternBrush(&tile))
         return;
     const CPoint oldOrigin = dc->SetBrushOrg(box.left, box.top);
-    dc->FillRgn(m_region.get(), &brush);
+    dc->FillRgn(region, &brush);
     dc->SetBrushOrg(oldOrigin);
 }
 
@@ -398,12 +417,16 @@ void CEntity::DrawFillEffect(CDC* dc, CViewPort*, int erase)
         return;
     if (erase) {
         CBrush paper(GetAppContext().GetPaperColor());
-        dc->FillRgn(m_region.get(), &paper);
+        CRgn moved;
+        dc->FillRgn(RegionOnContext(dc->GetViewportOrg(), m_region.get(), moved), &paper);
         return;
     }
     const int width = box.Width();
     const int height = box.Height();
-    // Device units throughout: the region and its box are in them.
+    // Device units throughout: the region and its box are in the view's, which
+    // the context's viewport origin moves (a picture of part of the view).
+    const CPoint origin = dc->GetViewportOrg();
+    box.OffsetRect(origin.x, origin.y);
     const int saved = dc->SaveDC();
     CRect visible;
     dc->GetClipBox(&visible);
@@ -437,7 +460,10 @@ void CEntity::DrawFillEffect(CDC* dc, CViewPort*, int erase)
         tiled = false;
         partlyVisible = false;
     }
-    dc->SelectClipRgn(m_region.get(), RGN_AND);
+    {
+        CRgn moved;
+        dc->SelectClipRgn(RegionOnContext(origin, m_region.get(), moved), RGN_AND);
+    }
 
     const bool cached = !tiled && m_fillImage && m_fillImage->IsValid()
         && m_fillImage->GetSize() == CSize(imageWidth, imageHeight);

@@ -103,6 +103,8 @@ public:
     void Draw(CDC* dc, int x, int y, int bandLimit);
     int BandRows(int bandLimit) const;
     void SetColorTable(const RGBQUAD* colors, int count);
+    // The colour table of a 1-, 4- or 8-bit section (2^bits entries).
+    const std::vector<RGBQUAD>& GetColorTable() const { return m_colors; }
     // Pixel access by colour index (1, 4 and 8 bits); y counts memory rows
     // (0 is the bottom one). Out-of-range pixels are left alone and read -1.
     void SetPixelIndex(int x, int y, int value);

@@ -264,6 +264,7 @@ constexpr DocCommandRow LayerComboSelEnd(UINT id, DocRowHandler handler, const c
 }
 
 BOOL OnPaste(CKrdDoc& document, UINT, void*);
+BOOL OnSaveImage(CKrdDoc& document, UINT id, void*);
 BOOL RunOnSelectedText(CKrdDoc& document, UINT id, void*);
 BOOL OnExit(CKrdDoc& document, UINT, void*);
 BOOL OnClose(CKrdDoc& document, UINT, void*);
@@ -614,11 +615,11 @@ constexpr DocCommandRow kRows[] = {
     // Clipboard, picture insertion and image export.
     Handler(10006, OnPaste, "OnPaste"), // Paste
     Handler(57637, OnPaste, "OnPaste"), // Paste
-    Refused(10208, "OnSaveBitmap", kWaitsForPictures), // Save Bitmap...
+    Handler(10208, OnSaveImage, "OnSaveBitmap"), // Save Bitmap...
     Refused(10209, "OnLoadBitmap", kWaitsForPictures), // Load Bitmap...
     Refused(10855, "OnInsertPicture", kWaitsForPictures), // Insert picture
     Refused(10856, "OnInsertClipArt", kWaitsForPictures), // Insert Clip Art
-    Refused(10905, "OnSaveJpeg", kWaitsForPictures), // Save as JPEG
+    Handler(10905, OnSaveImage, "OnSaveJpeg"), // Save as JPEG
 
     // File, program and window commands. A program menu item that is not handled passes on; the
     // executable entry after it on the same ids is never asked.
@@ -1153,6 +1154,22 @@ BOOL RunOnSelectedText(CKrdDoc& document, UINT id, void*)
 // Paste starts and takes the size of the clipboard's drawing, or of its
 // text's lines, for its placement. Pictures on the clipboard wait for the
 // picture exchange; with nothing to paste the command ends at once.
+// Save Bitmap (10208) and Save as JPEG (10905): with a selection the image
+// export runs at once (10207, 10905); without one the user drags the
+// rectangle first (10208, 10912), and the export follows its second point.
+BOOL OnSaveImage(CKrdDoc& document, UINT id, void*)
+{
+    constexpr WORD kSaveBitmap = 10208;
+    constexpr WORD kImageOfSelection = 10207;
+    constexpr WORD kJpegRectangle = 10912;
+    const bool bitmap = id == kSaveBitmap;
+    if (document.HasSelection())
+        StartAndRun(document, bitmap ? kImageOfSelection : WORD(id), kOrdinary, false);
+    else
+        StartCommand(document, bitmap ? kSaveBitmap : kJpegRectangle, kOrdinary);
+    return TRUE;
+}
+
 BOOL OnPaste(CKrdDoc& document, UINT, void*)
 {
     if (!StartCommand(document, kPasteCommand, kOrdinary))

@@ -35,6 +35,7 @@
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
 #include "entities/group.h"
+#include "exchange/export/image_export.h"
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
 #include "platform/messages.h"
@@ -356,6 +357,14 @@ int StoreProgramPoints(ImmediateCall& call)
     for (int i = 0; i < count; ++i)
         list->points[std::size_t(i)] = call.points[std::size_t(i)];
     return 1;
+}
+
+// The image export of the drawing: the file, the format by its extension,
+// the format's options (exchange/export/image_export.h).
+int ExportImage(ImmediateCall& call)
+{
+    call.doc.SetCommandSucceeded(0);
+    return ExportSelectionImage(call.doc);
 }
 
 // Export Metafile: as Export DXF.
@@ -711,7 +720,9 @@ const ImmediateRow kImmediateRows[] = {
     { 10083, 10083, ExportWpg, nullptr }, // Export WPG
     { 10126, 10126, ExportMetafile, nullptr }, // Export Metafile
     { 10115, 10116, nullptr, "the DWG exchange" }, // Import DWG, Export DWG
-    { 10207, 10207, nullptr, "the image export" }, // Image file
+    { 10207, 10208, ExportImage, nullptr }, // Image file, Save Bitmap (its rectangle)
+    { 10905, 10905, ExportImage, nullptr }, // Save as JPEG (the selection)
+    { 10912, 10912, ExportImage, nullptr }, // Save as JPEG (its rectangle)
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)

@@ -234,7 +234,7 @@ TEST_F(CommandMapTest, EarlierEntriesWin)
 
 TEST_F(CommandMapTest, RefusedCommandsBeepAndAResultPassesOn)
 {
-    EXPECT_TRUE(Route(10208)); // Save Bitmap...
+    EXPECT_TRUE(Route(57610)); // Update File
     EXPECT_EQ(quiet.messages.beeps().size(), 1u);
     // A palette cell that is not handled goes on to the next target.
     EXPECT_FALSE(Route(10231));
@@ -274,7 +274,7 @@ TEST_F(CommandMapTest, WaitingCommandsShowGreyed)
         UINT id;
         bool enabled;
     };
-    for (const Item item : { Item { 10208, false }, Item { 10941, false }, Item { 10920, false },
+    for (const Item item : { Item { 57610, false }, Item { 10941, false }, Item { 10920, false },
              Item { 34001, true }, Item { 34005, true }, Item { 34009, true }, Item { 10151, true },
              Item { 10153, true }, Item { 11600, true } }) {
         CTestCmdUI state(item.id);
