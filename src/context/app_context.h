@@ -680,6 +680,10 @@ public:
     double GetParallelDistance() const { return parallelDistance; }
     void SetParallelDistance(double distance) { parallelDistance = distance; }
     int GetRulerDivision() const { return rulerDivision; }
+    void SetRulerDivision(int division) { rulerDivision = division; }
+    // The smallest spacing of a fixed grid, in drawing units (kept for x and y).
+    double GetMinGridSpacing() const { return xGridSpaceFixed; }
+    void SetMinGridSpacing(double spacing) { xGridSpaceFixed = yGridSpaceFixed = spacing; }
 
     // Dimensions
     int GetDimLinePosition() const { return dimLinePosition; }
@@ -1014,6 +1018,8 @@ public:
 
     // Folders
     const CString& GetDrawingDir() const { return paths[kDrawingDir]; }
+    const CString& GetFolder(PathKey key) const { return paths[std::size_t(key)]; }
+    void SetFolder(PathKey key, const CString& folder) { paths[std::size_t(key)] = folder; }
     const CString& GetViewDir() const { return paths[kViewDir]; }
     const CString& GetBmpDir() const { return paths[kBmpDir]; }
     const CString& GetSymbolDir() const { return paths[kSymbolDir]; }
