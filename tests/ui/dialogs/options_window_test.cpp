@@ -227,10 +227,8 @@ protected:
     // when the section or key is not there (or Python is missing).
     std::optional<std::string> ProfileValue(const char* section, const char* key) const
     {
-        if (QStandardPaths::findExecutable("python3").isEmpty())
-            return std::nullopt;
         QProcess python;
-        python.start("python3",
+        python.start("/usr/bin/python3",
             { "-c",
                 "import configparser, sys\n"
                 "c = configparser.ConfigParser(interpolation=None, strict=False)\n"
@@ -581,23 +579,26 @@ TEST_F(OptionsWindowTest, SaveLayerWritesADrawingThatOpensAgain)
     });
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_FALSE(doc->GetLayerFlags(2) & 16) << "the save mark goes";
-    if (!QStandardPaths::findExecutable("python3").isEmpty()) {
-        QProcess olefile;
-        olefile.start("python3",
-            { "-c",
-                "import olefile, sys\n"
-                "assert olefile.isOleFile(sys.argv[1])\n"
-                "print(len(olefile.OleFileIO(sys.argv[1]).listdir()))\n",
-                path });
-        ASSERT_TRUE(olefile.waitForFinished(30000));
-        if (olefile.exitCode() == 0)
-            EXPECT_GT(olefile.readAllStandardOutput().trimmed().toInt(), 0);
-        else
-            EXPECT_TRUE(olefile.readAllStandardError().contains("No module named"))
-                << olefile.readAllStandardError().toStdString();
-    }
     CKrdDoc opened;
     EXPECT_TRUE(opened.OnOpenDocument(path.toUtf8().constData()));
+    // Debian's olefile lists the file's streams.
+    QProcess olefile;
+    olefile.start("/usr/bin/python3",
+        { "-c",
+            "import sys\n"
+            "try:\n"
+            "    import olefile\n"
+            "except ImportError:\n"
+            "    sys.exit(5)\n"
+            "assert olefile.isOleFile(sys.argv[1])\n"
+            "print(len(olefile.OleFileIO(sys.argv[1]).listdir()))\n",
+            path });
+    const bool ran = olefile.waitForFinished(30000);
+    if (olefile.error() == QProcess::FailedToStart || olefile.exitCode() == 5)
+        GTEST_SKIP() << "python3-olefile is not installed";
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(olefile.exitCode(), 0) << olefile.readAllStandardError().toStdString();
+    EXPECT_GT(olefile.readAllStandardOutput().trimmed().toInt(), 0);
 }
 
 // Every keystroke in Name renames the layer; at most 253 characters are kept.
