@@ -693,6 +693,68 @@ TEST_F(OptionsWindowTest, SmartMouseClearTakesEffectOnlyAtOK)
     EXPECT_TRUE(app->smartMousePriority.empty());
 }
 
+// The arrow keys go round the list: Up on the first row takes the last.
+TEST_F(OptionsWindowTest, SmartMouseArrowKeysGoRoundTheList)
+{
+    Options([&](CPropertySheet& sheet) {
+        CPropertyPage* page = Visit(sheet, kSmartMouse);
+        auto* list = qobject_cast<QListWidget*>(ControlOf(page, 6965));
+        ASSERT_TRUE(list);
+        ClickRow(page, 6965, 0);
+        UserKeyInto(list, Qt::Key_Up);
+        EXPECT_EQ(list->currentRow(), 11);
+        UserKeyInto(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentRow(), 0);
+        // Up with the first row chosen by the button changes nothing.
+        Press(page, 6970);
+        EXPECT_EQ(list->item(0)->text(), "Gravity Mode");
+        Cancel(sheet);
+    });
+}
+
+// --- Layers, the check boxes -------------------------------------------------
+
+// Two layers chosen show both boxes undecided; OK leaves both shown and
+// editable.
+TEST_F(OptionsWindowTest, TwoLayersChosenShowUndecidedBoxesAndOKMakesThemShownAndEditable)
+{
+    doc->SetLayerFlags(3, BYTE(doc->GetLayerFlags(3) & ~(2 | 4)));
+    doc->SetLayerFlags(5, BYTE(doc->GetLayerFlags(5) & ~4));
+    Options([&](CPropertySheet& sheet) {
+        CPropertyPage* page = Visit(sheet, kLayers);
+        ClickRow(page, 6386, 3);
+        ClickRow(page, 6386, 5, Qt::ControlModifier);
+        EXPECT_EQ(page->IsDlgButtonChecked(6387), int(BST_INDETERMINATE));
+        EXPECT_EQ(page->IsDlgButtonChecked(6388), int(BST_INDETERMINATE));
+        EXPECT_FALSE(ControlOf(page, 6389)->isEnabled()) << "no one name to edit";
+        OK(sheet);
+    });
+    for (int layer : { 3, 5 })
+        EXPECT_EQ(doc->GetLayerFlags(layer) & (2 | 4), 2 | 4) << "layer " << layer;
+}
+
+// The current layer is never hidden: the box comes back with a warning and
+// no layer changes.
+TEST_F(OptionsWindowTest, HidingTheCurrentLayerIsRefused)
+{
+    const int current = doc->GetCurrentLayer();
+    const BYTE before = doc->GetLayerFlags(4);
+    Options([&](CPropertySheet& sheet) {
+        CPropertyPage* page = Visit(sheet, kLayers);
+        ClickRow(page, 6386, current);
+        ClickRow(page, 6386, 4, Qt::ControlModifier);
+        Press(page, 6387); // undecided to checked
+        Press(page, 6387); // checked to unchecked: refused
+        EXPECT_EQ(page->IsDlgButtonChecked(6387), int(BST_CHECKED));
+        Cancel(sheet);
+    });
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_STREQ(messages.requests().back().text.GetString(),
+        "Warning - Current layer should always visible!");
+    EXPECT_TRUE(doc->GetLayerFlags(current) & 2);
+    EXPECT_EQ(doc->GetLayerFlags(4) & 2, before & 2);
+}
+
 // --- Tips ---------------------------------------------------------------------------
 
 TEST_F(OptionsWindowTest, ATipShowsOncePerCommandAndTheNextKeyClosesIt)

@@ -7,6 +7,7 @@
 #include "ui/dialogs/options_dlgs.h"
 #include "ui/framework/kd_dialog.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 
 #include <array>
@@ -40,6 +41,42 @@ constexpr std::array<SnapMode, 12> kModes { {
     { "Diagonal", 15433 },
     { "Snap Grid", 10212 },
 } };
+
+// Up or Left on the first row takes the last, Down or Right on the last
+// row the first; elsewhere the keys move as usual.
+class WrappingArrows : public QObject {
+public:
+    explicit WrappingArrows(QListWidget* list)
+        : QObject(list)
+        , m_list(list)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_list || event->type() != QEvent::KeyPress || m_list->count() < 2)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int row = m_list->currentRow();
+        const int last = m_list->count() - 1;
+        int to = -1;
+        if ((key == Qt::Key_Up || key == Qt::Key_Left) && row == 0)
+            to = last;
+        else if ((key == Qt::Key_Down || key == Qt::Key_Right) && row == last)
+            to = 0;
+        else if (key == Qt::Key_Left)
+            to = row - 1;
+        else if (key == Qt::Key_Right)
+            to = row + 1;
+        if (to < 0 || row < 0)
+            return false;
+        m_list->setCurrentRow(to);
+        return true;
+    }
+
+private:
+    QListWidget* m_list;
+};
 
 void NoSelection()
 {
@@ -98,9 +135,12 @@ BOOL CSmartMousePage::OnInitDialog()
     for (const SnapMode& mode : kModes)
         if (list->FindStringExact(-1, mode.name) == LB_ERR)
             list->AddString(mode.name);
-    // A change of a row's check box marks the page changed.
-    if (auto* widget = qobject_cast<QListWidget*>(list->GetControlWidget()))
+    // A change of a row's check box marks the page changed; the arrow keys
+    // go round from one end of the list to the other.
+    if (auto* widget = qobject_cast<QListWidget*>(list->GetControlWidget())) {
         QObject::connect(widget, &QListWidget::itemChanged, widget, [this] { SetModified(); });
+        widget->installEventFilter(new WrappingArrows(widget));
+    }
     GotoDlgCtrl(list);
     list->SetCurSel(0);
     list->SetItemHeight(0, kRowHeight);
