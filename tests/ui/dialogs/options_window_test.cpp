@@ -385,6 +385,9 @@ TEST_F(OptionsWindowTest, CreateNewMakesTheFolderInTheOneShown)
     const QString base = dir.path() + "/shown";
     ASSERT_TRUE(QDir().mkpath(base));
     const QString working = QDir::currentPath();
+    // A name the working folder does not hold yet.
+    const QString name = QString("made-%1").arg(QCoreApplication::applicationPid());
+    ASSERT_FALSE(QFileInfo(working + "/" + name).exists());
     CKdDirDialog chooser("DIRECTORY1", base.toUtf8().constData(), "Directory");
     WhenDialogShows([&](CDialog& shown) {
         WhenShown<QWidget>(
@@ -392,19 +395,19 @@ TEST_F(OptionsWindowTest, CreateNewMakesTheFolderInTheOneShown)
                 auto* names = dynamic_cast<CDialog*>(dynamic_cast<WndWidget*>(window)->owner());
                 ASSERT_TRUE(names);
                 EXPECT_EQ(TextOf(*names, 7150), base.toStdString());
-                TypeInto(*names, 7099, "made");
+                TypeInto(*names, 7099, name.toUtf8().constData());
                 UserPressButton(ButtonOf(window, "&OK"));
             },
             "Input directory name", 5000);
         UserPressButton(ButtonOf(shown.GetWidget(), "Create New ..."));
-        EXPECT_EQ(TextOf(shown, CKdDirDialog::kFolderText), (base + "/made").toStdString());
+        EXPECT_EQ(TextOf(shown, CKdDirDialog::kFolderText), (base + "/" + name).toStdString());
         UserPressButton(ButtonOf(shown.GetWidget(), "OK"));
     });
     ASSERT_EQ(chooser.DoModal(), IDOK);
-    EXPECT_TRUE(QFileInfo(base + "/made").isDir());
-    EXPECT_FALSE(QFileInfo(working + "/made").exists());
+    EXPECT_TRUE(QFileInfo(base + "/" + name).isDir());
+    EXPECT_FALSE(QFileInfo(working + "/" + name).exists());
     EXPECT_EQ(QDir::currentPath(), working);
-    EXPECT_STREQ(chooser.GetFolderPath().GetString(), (base + "/made").toUtf8().constData());
+    EXPECT_STREQ(chooser.GetFolderPath().GetString(), (base + "/" + name).toUtf8().constData());
 }
 
 // --- Grid and Ruler ---------------------------------------------------------------
@@ -569,6 +572,7 @@ TEST_F(OptionsWindowTest, SaveLayerWritesADrawingThatOpensAgain)
     AddLine(10, 2);
     const QString path = dir.path() + "/layer.tsy";
     app->SetFolder(kDrawingDir, dir.path().toUtf8().constData());
+    const QString working = QDir::currentPath();
     QDir::setCurrent(dir.path());
     Options([&](CPropertySheet& sheet) {
         CPropertyPage* page = Visit(sheet, kLayers);
@@ -577,6 +581,7 @@ TEST_F(OptionsWindowTest, SaveLayerWritesADrawingThatOpensAgain)
         Press(page, 6396);
         OK(sheet);
     });
+    QDir::setCurrent(working);
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_FALSE(doc->GetLayerFlags(2) & 16) << "the save mark goes";
     CKrdDoc opened;
