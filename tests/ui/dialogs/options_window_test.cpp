@@ -818,6 +818,48 @@ TEST_F(OptionsWindowTest, TipsTurnedOffDoNotShow)
     EXPECT_EQ(GetPendingTips(), BuiltInPendingTips()) << "still to show";
 }
 
+// With the pointer outside the drawing (on a tool bar, say) the balloon
+// points at the middle of the view.
+TEST_F(OptionsWindowTest, ATipStartedWithThePointerOutsideTheViewPointsAtItsMiddle)
+{
+    // The pointer rests on the tool bars above the drawing.
+    UserMove(frame->GetWidget(), QPoint(5, 40));
+    Command(kRectangle);
+    QWidget* tip = CurrentTipWindow();
+    ASSERT_TRUE(tip);
+    const QPoint middle = widget->mapToGlobal(widget->rect().center());
+    // The pointer's tip sits 10 pixels in from the balloon's left (12 from
+    // its right when it opens to the left), at its top (or bottom).
+    const QRect balloon = tip->frameGeometry();
+    EXPECT_TRUE(balloon.left() + 10 == middle.x() || balloon.right() + 1 - 12 == middle.x())
+        << balloon.left() << " " << balloon.right() << " " << middle.x();
+    EXPECT_TRUE(balloon.top() == middle.y() || balloon.bottom() + 1 == middle.y())
+        << balloon.top() << " " << balloon.bottom() << " " << middle.y();
+    Key(Qt::Key_Escape);
+    LetTheLoopRun();
+    EXPECT_FALSE(CurrentTipWindow());
+}
+
+// A balloon that would cross the work area's right edge opens to the left
+// of the anchor, one that would cross its bottom above it.
+TEST(TipPlacement, KeepsTheBalloonInsideTheWorkArea)
+{
+    const QRect area(0, 0, 800, 600);
+    const QSize size(250, 90);
+    TipPlacement place = PlaceTip(QPoint(100, 100), size, area);
+    EXPECT_EQ(place.flags, 0);
+    EXPECT_EQ(place.rect, QRect(QPoint(90, 100), size));
+    place = PlaceTip(QPoint(700, 100), size, area);
+    EXPECT_EQ(place.flags, 1);
+    EXPECT_EQ(place.rect, QRect(QPoint(700 - 250 + 12, 100), size));
+    place = PlaceTip(QPoint(700, 550), size, area);
+    EXPECT_EQ(place.flags, 3);
+    EXPECT_EQ(place.rect, QRect(QPoint(700 - 250 + 12, 550 - 90), size));
+    // Too wide either way: it stays right of the anchor.
+    place = PlaceTip(QPoint(100, 100), QSize(900, 90), area);
+    EXPECT_EQ(place.flags & 1, 0);
+}
+
 // The stored list is read no further than its bytes go, whatever count it
 // gives; a negative count or a broken value reads as none stored.
 TEST(TipListRecord, IsReadNoFurtherThanItsBytes)
