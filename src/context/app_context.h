@@ -506,6 +506,9 @@ public:
     // Writes the active drawing's grid display to the profile; the plain
     // instance keeps no profile.
     virtual void SaveGridOptions() const { }
+    // Writes the cursor step sizes to the profile (as the General page
+    // commits them); the plain instance keeps no profile.
+    virtual void SaveCursorSteps() const { }
     // "Command failed!" with the recorded failure text.
     virtual void ReportCommandFailure();
     // Keystroke-macro recording is on and not paused.

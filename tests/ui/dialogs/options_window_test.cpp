@@ -327,8 +327,10 @@ TEST_F(OptionsWindowTest, GeneralSettingsComeBackAfterARestart)
             Press(page, 3265);
         TypeOver(page, 3264, "25");
         Press(page, 7222);
+        TypeOver(page, 6583, "40");
         OK(sheet);
     });
+    EXPECT_DOUBLE_EQ(app->GetLCursorStepSize() / doc->GetDrawingUnit(), 40.0);
     EXPECT_FALSE(GetShowTipPages());
     EXPECT_EQ(frame->GetAutoSaveMinutes(), 25);
     Restart();
@@ -339,6 +341,8 @@ TEST_F(OptionsWindowTest, GeneralSettingsComeBackAfterARestart)
     EXPECT_TRUE(frame->GetAutoSaveOn());
     EXPECT_EQ(frame->GetAutoSaveMinutes(), 25);
     EXPECT_TRUE(frame->GetShowWizard());
+    EXPECT_NEAR(app->GetLCursorStepSize() / doc->GetDrawingUnit(), 40.0, 1e-5);
+    EXPECT_TRUE(ProfileValue("Cursor Options", "CursorSteps").has_value());
     SetShowTipPages(TRUE);
 }
 

@@ -212,5 +212,6 @@ bool CGeneralPage::Commit()
     CAppContext& app = GetAppContext();
     app.SetLCursorStepSize(m_largeStep * doc->GetDrawingUnit());
     app.SetSCursorStepSize(m_smallStep * doc->GetDrawingUnit());
+    app.SaveCursorSteps();
     return true;
 }
