@@ -645,6 +645,33 @@ TEST_F(OptionsWindowTest, SeparatedLayersAreInTheSavedDrawingAfterARestart)
     EXPECT_EQ(layers, (std::vector<int> { 1, 2 }));
 }
 
+// Make Current on a locked layer with multiple-layer editing off: only the
+// new current layer is editable; switching multiple-layer editing on gives
+// the other shown layers back the editable states they had.
+TEST_F(OptionsWindowTest, MakeCurrentWithMultipleLayerEditingOffKeepsTheOthersStates)
+{
+    doc->SetMultipleLayer(TRUE);
+    doc->SetLayerFlags(2, BYTE(doc->GetLayerFlags(2) | 2 | 4));
+    doc->SetLayerFlags(6, BYTE((doc->GetLayerFlags(6) | 2) & ~4));
+    doc->SetMultipleLayer(FALSE);
+    Options([&](CPropertySheet& sheet) {
+        CPropertyPage* page = Visit(sheet, kLayers);
+        ClickRow(page, 6386, 6);
+        Press(page, 6398);
+        OK(sheet);
+    });
+    EXPECT_EQ(doc->GetCurrentLayer(), 6);
+    for (int layer = 0; layer < 256; ++layer)
+        EXPECT_EQ(bool(doc->GetLayerFlags(layer) & 4), layer == 6) << "layer " << layer;
+    Options([&](CPropertySheet& sheet) {
+        CPropertyPage* page = Visit(sheet, kLayers);
+        Press(page, 6391);
+        OK(sheet);
+    });
+    EXPECT_TRUE(doc->GetMultipleLayer());
+    EXPECT_TRUE(doc->GetLayerFlags(2) & 4) << "layer 2 was editable";
+}
+
 // Switching multiple-layer editing off twice keeps the editable states
 // saved by the first switch.
 TEST_F(OptionsWindowTest, MultipleLayerOffTwiceKeepsTheSavedEditableStates)
