@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/window_pos_store.h"
+#include "ui/framework/tip_page.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -120,4 +121,5 @@ void CKrdApp::ExitInstance()
     ProfileWriteBatch settings;
     m_recentFiles.WriteList();
     SaveExitSettings();
+    SaveTipSettings();
 }

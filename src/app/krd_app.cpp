@@ -13,6 +13,7 @@
 #include "platform/resources.h"
 #include "shading/shade_service.h"
 #include "ui/dialogs/spell_check.h"
+#include "ui/framework/tip_page.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,6 +117,7 @@ void CKrdApp::InitSettings(const QString& programDirectory)
     LoadSettings();
     LoadSmartMouseList();
     LoadSmartLineStyles();
+    LoadTipSettings();
 }
 
 void CKrdApp::SetConfigurationPaths(const QString& directory)

@@ -411,6 +411,7 @@ private:
     void SaveDimensionModes() const;
     void SaveDrawingOptions() const;
     void SaveGridOptions() const override;
+    void SaveCursorSteps() const override { SaveCursorOptions(false); }
     void SaveCursorOptions(bool all) const;
     void RemoveLastClipArtFind() const;
 

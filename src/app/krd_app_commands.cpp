@@ -20,6 +20,7 @@
 #include "ui/dialogs/ribbons/ribbon_factory.h"
 #include "ui/dialogs/text_art_dlg.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
+#include "ui/framework/tip_page.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -114,11 +115,10 @@ BOOL RibbonWindowsAllowed()
     return GetFrameContext().IsFrameVisible();
 }
 
-// The command's tip balloon; waits for the tip balloon of the dialog
-// framework.
+// The command's tip balloon, the first time the command starts.
 void ShowCommandTip(WORD id)
 {
-    (void)id;
+    ShowTip(int(id), 0, nullptr);
 }
 
 } // namespace

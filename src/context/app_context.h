@@ -507,6 +507,9 @@ public:
     // Writes the active drawing's grid display to the profile; the plain
     // instance keeps no profile.
     virtual void SaveGridOptions() const { }
+    // Writes the cursor step sizes to the profile (as the General page
+    // commits them); the plain instance keeps no profile.
+    virtual void SaveCursorSteps() const { }
     // "Command failed!" with the recorded failure text.
     virtual void ReportCommandFailure();
     // Keystroke-macro recording is on and not paused.
@@ -689,6 +692,10 @@ public:
     double GetParallelDistance() const { return parallelDistance; }
     void SetParallelDistance(double distance) { parallelDistance = distance; }
     int GetRulerDivision() const { return rulerDivision; }
+    void SetRulerDivision(int division) { rulerDivision = division; }
+    // The smallest spacing of a fixed grid, in drawing units (kept for x and y).
+    double GetMinGridSpacing() const { return xGridSpaceFixed; }
+    void SetMinGridSpacing(double spacing) { xGridSpaceFixed = yGridSpaceFixed = spacing; }
 
     // Dimensions
     int GetDimLinePosition() const { return dimLinePosition; }
@@ -1023,6 +1030,8 @@ public:
 
     // Folders
     const CString& GetDrawingDir() const { return paths[kDrawingDir]; }
+    const CString& GetFolder(PathKey key) const { return paths[std::size_t(key)]; }
+    void SetFolder(PathKey key, const CString& folder) { paths[std::size_t(key)] = folder; }
     const CString& GetViewDir() const { return paths[kViewDir]; }
     const CString& GetBmpDir() const { return paths[kBmpDir]; }
     const CString& GetSymbolDir() const { return paths[kSymbolDir]; }

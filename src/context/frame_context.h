@@ -249,6 +249,14 @@ public:
 
     // Options sheet: the page it opens on next.
     virtual void SetOptionsStartPage(int page) { (void)page; }
+    // What the General page edits of the frame: automatic save (on, its
+    // period in minutes; a change restarts the period) and the wizard for
+    // new drawings. Without a main frame neither exists.
+    virtual BOOL GetAutoSaveOn() const { return FALSE; }
+    virtual int GetAutoSaveMinutes() const { return 10; }
+    virtual void ChangeAutoSave(BOOL on, int minutes) { (void)on, (void)minutes; }
+    virtual BOOL GetShowWizard() const { return FALSE; }
+    virtual void SetShowWizard(BOOL show) { (void)show; }
 
     // Start-up: the keyboard the user customised is taken from the profile
     // once the frame exists; the end of start-up is marked (the command

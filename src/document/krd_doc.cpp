@@ -223,6 +223,9 @@ void CKrdDoc::SetLayerName(int layer, const char* name)
 
 void CKrdDoc::SetMultipleLayer(BOOL value)
 {
+    // Switched off while already off, the layers' editable bits are cleared
+    // already: the saved states stay, joined by any layer unlocked since.
+    const bool keepSaved = !value && !m_multipleLayer;
     m_multipleLayer = value;
     for (int layer = 0; layer < kLayerCount; ++layer) {
         if (layer == m_currentLayer)
@@ -231,7 +234,10 @@ void CKrdDoc::SetMultipleLayer(BOOL value)
         if (value && (flags & 2) && (flags & 8))
             flags |= 4;
         // The saved bit copies the editable bit.
-        flags = BYTE((flags & ~8) | ((flags & 4) << 1));
+        if (keepSaved)
+            flags = BYTE(flags | ((flags & 4) << 1));
+        else
+            flags = BYTE((flags & ~8) | ((flags & 4) << 1));
         if (!value)
             flags &= BYTE(~4);
     }

@@ -279,12 +279,15 @@ public:
     int GetGridType() const { return m_gridType; }
     void SetGridType(int type) { m_gridType = short(type); }
     int GetGridSpaceType() const { return m_gridSpaceType; }
+    void SetGridSpaceType(int type) { m_gridSpaceType = type; }
     int GetGridDerivedType() const { return m_gridDerivedType; }
+    void SetGridSpacingMode(int mode) { m_gridDerivedType = mode; }
     double GetGridSpacing() const { return m_gridSpacing; }
     void SetGridSpacing(double spacing) { m_gridSpacing = spacing; }
     double GetSnapGridSpacing() const { return m_snapGridSpacing; }
     void SetSnapGridSpacing(double spacing) { m_snapGridSpacing = spacing; }
     int GetSnapGridPixels() const { return m_snapGridPixels; }
+    void SetSnapGridPixels(int pixels) { m_snapGridPixels = pixels; }
     BOOL GetGridFixed() const { return m_gridFixed; }
     void SetGridFixed(BOOL fixed) { m_gridFixed = fixed; }
     BOOL GetShowSnapGrid() const { return m_showSnapGrid; }

@@ -71,6 +71,11 @@ public:
     void PostCommand(WORD command, int code) override;
     // The page the Options sheet opens on next.
     void SetOptionsStartPage(int page) override;
+    BOOL GetAutoSaveOn() const override { return m_autoSaver.IsEnabled(); }
+    int GetAutoSaveMinutes() const override { return m_autoSaver.GetMinutes(); }
+    void ChangeAutoSave(BOOL on, int minutes) override { m_autoSaver.ChangeSettings(on, minutes); }
+    BOOL GetShowWizard() const override { return m_showWizard; }
+    void SetShowWizard(BOOL show) override { m_showWizard = show ? TRUE : FALSE; }
     void OnSelectionChanged() override { }
     BOOL IsFrameVisible() const override;
     BOOL IsAppActive() const override { return m_appActive; }
@@ -457,7 +462,6 @@ public:
     // then the fixed distance when its flag is set.
     void ReleaseLocksAfterPoint() override;
     BOOL IsAutoSaveOn() const { return m_autoSaver.IsEnabled(); }
-    int GetAutoSaveMinutes() const { return m_autoSaver.GetMinutes(); }
     CAutoSave& GetAutoSave() { return m_autoSaver; }
     // Auto-save, answered by the frame's auto-saver.
     BOOL IsAutoSaveActive() const override { return m_autoSaver.IsAutoSaveActive(); }

@@ -617,6 +617,19 @@ void CButton::SetCheck(int check)
         button->setChecked(check != BST_UNCHECKED);
 }
 
+void CButton::SetButtonStyle(UINT style, BOOL)
+{
+    auto* box = dynamic_cast<QCheckBox*>(GetControlWidget());
+    if (!box)
+        return;
+    const UINT type = style & BS_TYPEMASK;
+    if (type != BS_AUTOCHECKBOX && type != BS_AUTO3STATE)
+        return;
+    if (type == BS_AUTOCHECKBOX && box->checkState() == Qt::PartiallyChecked)
+        box->setCheckState(Qt::Unchecked);
+    box->setTristate(type == BS_AUTO3STATE);
+}
+
 BOOL CButton::IsDefault() const
 {
     auto* push = dynamic_cast<QPushButton*>(GetControlWidget());
@@ -973,7 +986,8 @@ BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 QWidget* CListBox::MakeControl(DWORD style, const CString&)
 {
     auto* list = new QListWidget;
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionMode(style & LBS_EXTENDEDSEL ? QAbstractItemView::ExtendedSelection
+                                                   : QAbstractItemView::SingleSelection);
     list->setVerticalScrollBarPolicy(
         style & WS_VSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     list->setHorizontalScrollBarPolicy(
@@ -1007,12 +1021,13 @@ QWidget* CListBox::MakeControl(DWORD style, const CString&)
     if (style & LBS_NOTIFY) {
         SetFocusNotifications(LBN_SETFOCUS, LBN_KILLFOCUS);
         HWND self = m_hWnd;
+        const bool several = style & LBS_EXTENDEDSEL;
         // The change is told as the selection moves (a click moves the
         // current row before it, a key both at once), so the handler reads
-        // the new row.
-        QObject::connect(list, &QListWidget::itemSelectionChanged, list, [self, list] {
+        // the new row. A box of several selected rows tells every change.
+        QObject::connect(list, &QListWidget::itemSelectionChanged, list, [self, list, several] {
             const QList<QListWidgetItem*> selected = list->selectedItems();
-            if (!selected.isEmpty() && selected.front() != list->currentItem())
+            if (!several && !selected.isEmpty() && selected.front() != list->currentItem())
                 return;
             if (auto* l = controlOf<CListBox>(self)) {
                 HandlerScope scope;
@@ -1057,6 +1072,10 @@ LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         list->insertItem(at, text);
         if (dataOnly)
             list->item(at)->setData(Qt::UserRole, qulonglong(lParam));
+        if (m_checkStyle) {
+            list->item(at)->setFlags(list->item(at)->flags() | Qt::ItemIsUserCheckable);
+            list->item(at)->setCheckState(Qt::Unchecked);
+        }
         if (style & LBS_OWNERDRAWVARIABLE) {
             // Each item's height is asked as it comes.
             MEASUREITEMSTRUCT mis;
@@ -1143,9 +1162,106 @@ LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return LB_ERR;
         list->item(index)->setData(Qt::UserRole, qulonglong(lParam));
         return 0;
+    case LB_GETSELCOUNT:
+        return list->selectionMode() == QAbstractItemView::ExtendedSelection
+            ? int(list->selectedItems().size())
+            : LB_ERR;
+    case LB_GETSELITEMS: {
+        if (list->selectionMode() != QAbstractItemView::ExtendedSelection)
+            return LB_ERR;
+        auto* out = reinterpret_cast<int*>(lParam);
+        int written = 0;
+        for (int row = 0; row < n && written < index; ++row) {
+            if (list->item(row)->isSelected()) {
+                if (out)
+                    out[written] = row;
+                ++written;
+            }
+        }
+        return written;
+    }
+    case LB_GETSEL:
+        if (index < 0 || index >= n)
+            return LB_ERR;
+        return list->item(index)->isSelected() ? 1 : 0;
+    case LB_SETSEL: {
+        // wParam: select or not; lParam: the row, -1 every row.
+        const int row = int(lParam);
+        if (row < -1 || row >= n || list->selectionMode() != QAbstractItemView::ExtendedSelection)
+            return LB_ERR;
+        for (int i = 0; i < n; ++i)
+            if (row == -1 || i == row)
+                list->item(i)->setSelected(wParam != 0);
+        return 0;
+    }
+    case LB_GETCARETINDEX:
+        return list->currentRow() < 0 ? LB_ERR : list->currentRow();
+    case LB_SETCARETINDEX:
+        if (index < 0 || index >= n)
+            return LB_ERR;
+        list->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+        return 0;
     default:
         return CDialogControl::WindowProc(message, wParam, lParam);
     }
+}
+
+int CListBox::GetSelCount() const
+{
+    return int(const_cast<CListBox*>(this)->SendMessage(LB_GETSELCOUNT));
+}
+int CListBox::GetSelItems(int most, int* indexes) const
+{
+    return int(const_cast<CListBox*>(this)->SendMessage(
+        LB_GETSELITEMS, WPARAM(std::max(most, 0)), reinterpret_cast<LPARAM>(indexes)));
+}
+int CListBox::GetSel(int index) const
+{
+    return int(const_cast<CListBox*>(this)->SendMessage(LB_GETSEL, WPARAM(index)));
+}
+int CListBox::SetSel(int index, BOOL select)
+{
+    return int(SendMessage(LB_SETSEL, WPARAM(select ? 1 : 0), LPARAM(index)));
+}
+int CListBox::GetCaretIndex() const
+{
+    return int(const_cast<CListBox*>(this)->SendMessage(LB_GETCARETINDEX));
+}
+int CListBox::SetCaretIndex(int index)
+{
+    return int(SendMessage(LB_SETCARETINDEX, WPARAM(index)));
+}
+void CListBox::SetCheckStyle(UINT style)
+{
+    m_checkStyle = style;
+    auto* list = static_cast<QListWidget*>(GetControlWidget());
+    if (!list)
+        return;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (style) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        } else {
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+            item->setData(Qt::CheckStateRole, QVariant());
+        }
+    }
+}
+int CListBox::GetCheck(int index) const
+{
+    auto* list = static_cast<QListWidget*>(GetControlWidget());
+    if (!list || !m_checkStyle || index < 0 || index >= list->count())
+        return -1;
+    return list->item(index)->checkState() == Qt::Checked ? BST_CHECKED : BST_UNCHECKED;
+}
+void CListBox::SetCheck(int index, int check)
+{
+    auto* list = static_cast<QListWidget*>(GetControlWidget());
+    if (!list || !m_checkStyle || index < 0 || index >= list->count())
+        return;
+    const QSignalBlocker quiet(list);
+    list->item(index)->setCheckState(check == BST_CHECKED ? Qt::Checked : Qt::Unchecked);
 }
 
 int CListBox::AddString(LPCTSTR text)

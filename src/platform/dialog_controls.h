@@ -74,6 +74,12 @@ constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
 constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 constexpr UINT LB_SETCOLUMNWIDTH = 0x0195;
+constexpr UINT LB_SETSEL = 0x0185;
+constexpr UINT LB_GETSEL = 0x0187;
+constexpr UINT LB_GETSELCOUNT = 0x0190;
+constexpr UINT LB_GETSELITEMS = 0x0191;
+constexpr UINT LB_SETCARETINDEX = 0x019E;
+constexpr UINT LB_GETCARETINDEX = 0x019F;
 constexpr int LB_ERR = -1;
 
 // Combo boxes, likewise.
@@ -197,6 +203,9 @@ public:
     int GetCheck() const;
     void SetCheck(int check);
     BOOL IsDefault() const;
+    // Turns a check box into a two-state (BS_AUTOCHECKBOX) or three-state
+    // (BS_AUTO3STATE) one; other styles are left as they are.
+    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
 
 protected:
     QWidget* MakeControl(DWORD style, const CString& text) override;
@@ -254,6 +263,24 @@ public:
     std::uintptr_t GetItemData(int index) const;
     int SetItemData(int index, std::uintptr_t data);
 
+    // Boxes of several selected rows (LBS_EXTENDEDSEL): how many rows are
+    // selected, the first `most` of their indexes in order, whether a row is
+    // selected, and selecting (or not) a row (-1: every row).
+    int GetSelCount() const;
+    int GetSelItems(int most, int* indexes) const;
+    int GetSel(int index) const;
+    int SetSel(int index, BOOL select = TRUE);
+    // The row with the focus rectangle.
+    int GetCaretIndex() const;
+    int SetCaretIndex(int index);
+
+    // A check box on every row, which a click or Space toggles
+    // (BS_AUTOCHECKBOX; 0 takes the boxes away). Rows added later have one
+    // too, unchecked.
+    void SetCheckStyle(UINT style);
+    int GetCheck(int index) const;
+    void SetCheck(int index, int check);
+
     // Owner-drawn boxes: the height of every item (LBS_OWNERDRAWFIXED) or
     // of one (LBS_OWNERDRAWVARIABLE).
     int SetItemHeight(int index, UINT height);
@@ -271,6 +298,7 @@ private:
     void DrawListItem(CDC& dc, int index, const CRect& rect, UINT state);
     int m_itemHeight = 0;
     int m_columnWidth = 0;
+    UINT m_checkStyle = 0;
 };
 
 class CComboBox : public CDialogControl {

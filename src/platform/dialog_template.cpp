@@ -77,6 +77,7 @@ const std::unordered_map<std::string, DWORD>& styleNames()
         { "LBS_HASSTRINGS", LBS_HASSTRINGS },
         { "LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT },
         { "LBS_MULTICOLUMN", LBS_MULTICOLUMN },
+        { "LBS_EXTENDEDSEL", LBS_EXTENDEDSEL },
         { "LBS_STANDARD", LBS_STANDARD },
         { "CBS_SIMPLE", CBS_SIMPLE },
         { "CBS_DROPDOWN", CBS_DROPDOWN },

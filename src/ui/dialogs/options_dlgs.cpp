@@ -114,34 +114,30 @@ COptionsPage::COptionsPage(UINT templateId, int pageNumber)
 
 void COptionsPage::OnOK()
 {
-    UpdateData(TRUE);
+    Commit();
+}
+
+BOOL COptionsPage::OnApply()
+{
+    return Commit() ? TRUE : FALSE;
+}
+
+bool COptionsPage::Commit()
+{
+    if (!UpdateData(TRUE))
+        return false;
+    StoreStartPage();
+    return true;
+}
+
+void COptionsPage::StoreStartPage() const
+{
     GetFrameContext().SetOptionsStartPage(m_pageNumber);
-    CPropertyPage::OnOK();
 }
 
-CGeneralPage::CGeneralPage()
-    : COptionsPage(4102, 1)
+CKrdDoc* COptionsPage::Document()
 {
-}
-
-CDirectoryPage::CDirectoryPage()
-    : COptionsPage(30758, 2)
-{
-}
-
-CGridPage::CGridPage()
-    : COptionsPage(4104, 3)
-{
-}
-
-CLayerPage::CLayerPage()
-    : COptionsPage(4105, 4)
-{
-}
-
-CSmartMousePage::CSmartMousePage()
-    : COptionsPage(4181, 5)
-{
+    return GetAppContext().GetActiveDocument();
 }
 
 int RunOptionsSheet(int startPage)
