@@ -359,6 +359,8 @@ public:
     PrintJobState* GetPrintJob() override { return &m_printJob; }
     void GetPrinterLines(CString& device, CString& port) const override;
     BOOL PreparePrintJob(CString& outputFile) override;
+    // The current printer's paper (its device mode's), portrait, inches.
+    BOOL GetPrinterPaperSize(double* width, double* height) override;
     // The dialogs the printing runs; tests answer them. The print set-up
     // dialog takes the printer and paper to start from and gives the
     // choice; the Print command's dialog is run as given.
