@@ -119,9 +119,18 @@ protected:
     void OnClose() override;
     void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
     void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    // Made resizable (before the window is made): the sheet never shrinks
+    // below its first size and shows a size grip; the tab row and the pages
+    // grow with it, the buttons keep to its bottom-right corner; its size
+    // and place are kept in the profile under `placementKey`, as a
+    // resizable dialog's are ("DlgCtrlID:" + key).
+    void MakeResizable(const CString& placementKey);
 
 private:
     friend class CPropertyPage;
+    void SetUpResizing();
+    void PlaceGrip();
     struct Parts;
     BOOL Build(CWnd* parent, bool modal);
     // Switches the shown page; `ask` runs the shown page's OnKillActive first.
@@ -140,4 +149,13 @@ private:
     int m_active = -1;
     int m_result = 0;
     bool m_ended = false;
+};
+
+// A property sheet the user resizes, which comes back at its size and place.
+class CQvFlexPropertySheet : public CPropertySheet {
+public:
+    CQvFlexPropertySheet(
+        UINT captionId, const CString& placementKey, CWnd* parent = nullptr, UINT selectPage = 0);
+    CQvFlexPropertySheet(
+        LPCTSTR caption, const CString& placementKey, CWnd* parent = nullptr, UINT selectPage = 0);
 };
