@@ -17,6 +17,25 @@
 
 #include <algorithm>
 
+// The sheet's window parts, which its pages ask about too.
+struct CPropertySheet::Parts {
+    QTabBar* tabs = nullptr;
+    std::vector<std::unique_ptr<CButton>> buttons;
+    CRect pageArea;
+    // A resizable sheet: its profile key, the buttons' layout, the size grip
+    // (owned by the window), and the client size, tab row and page area it
+    // was made with.
+    bool resizable = false;
+    CString placementKey;
+    std::unique_ptr<CQvFlexLayout> flex;
+    QWidget* grip = nullptr;
+    CSize baseClient;
+    QRect baseTabs;
+    CRect basePageArea;
+    QEventLoop* loop = nullptr;
+    bool switching = false;
+};
+
 // ---------------------------------------------------------------------------
 // Pages
 
@@ -64,11 +83,23 @@ BOOL CPropertyPage::CreatePage(CPropertySheet* sheet, const CRect& area)
     const UINT id = m_nIDHelp;
     m_firstActive = true;
     m_modified = false;
+    // A page made after its sheet has grown still starts from the size its
+    // template was laid out for.
+    const CRect& first = sheet->m_parts->flex ? sheet->m_parts->basePageArea : area;
+    m_baseSize = CSize(first.Width(), first.Height());
+    ForgetFlexPlaces();
     if (!CreateIndirect(page, sheet))
         return FALSE;
     m_nIDHelp = id ? id : m_nIDHelp;
     MoveWindow(area, FALSE);
     return TRUE;
+}
+
+void CPropertyPage::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (type != SIZE_MINIMIZED && m_sheet && m_sheet->m_parts->resizable)
+        LayOutFlexItems(m_baseSize, cx, cy);
 }
 
 BOOL CPropertyPage::OnSetActive()
@@ -146,24 +177,6 @@ void CPropertyPage::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
 
 // ---------------------------------------------------------------------------
 // Sheets
-
-struct CPropertySheet::Parts {
-    QTabBar* tabs = nullptr;
-    std::vector<std::unique_ptr<CButton>> buttons;
-    CRect pageArea;
-    // A resizable sheet: its profile key, the buttons' layout, the size grip
-    // (owned by the window), and the client size, tab row and page area it
-    // was made with.
-    bool resizable = false;
-    CString placementKey;
-    std::unique_ptr<CQvFlexLayout> flex;
-    QWidget* grip = nullptr;
-    CSize baseClient;
-    QRect baseTabs;
-    CRect basePageArea;
-    QEventLoop* loop = nullptr;
-    bool switching = false;
-};
 
 CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT selectPage)
     : m_parent(parent)

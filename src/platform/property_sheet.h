@@ -65,6 +65,9 @@ protected:
     // Esc typed where the page itself has the focus (a page without
     // controls) is the sheet's Cancel too.
     void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
+    // In a resizable sheet the controls registered with AddFlexItem follow
+    // the page's growth.
+    void OnSize(UINT type, int cx, int cy) override;
 
 private:
     friend class CPropertySheet;
@@ -76,6 +79,8 @@ private:
     CPropertySheet* m_sheet = nullptr;
     bool m_modified = false;
     bool m_firstActive = true;
+    // The page's first size, which its controls' places belong to.
+    CSize m_baseSize;
 };
 
 class CPropertySheet : public CWnd {

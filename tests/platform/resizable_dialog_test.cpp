@@ -299,6 +299,7 @@ public:
     SheetPage()
         : CPropertyPage(Parse(kSheetPage))
     {
+        AddFlexItem(101, FlexHorzStretch, FlexVertStretch);
     }
     static DialogTemplate Parse(const char* text)
     {
@@ -335,6 +336,14 @@ public:
         ScreenToClient(&r);
         return r;
     }
+    // The page's field, in page client coordinates.
+    CRect FieldRect()
+    {
+        CRect r;
+        page.GetDlgItem(101)->GetWindowRect(&r);
+        page.ScreenToClient(&r);
+        return r;
+    }
     QRect Place() { return GetWidget()->geometry(); }
     void Open()
     {
@@ -357,18 +366,20 @@ public:
 };
 
 // A sheet dragged larger by its grip: the buttons keep to the corner, the
-// tab row and the page grow; it never shrinks below its first size; closed
+// tab row and the page grow, and so does the page's stretching field; it
+// never shrinks below its first size; closed
 // and opened again (also from the profile file alone, as after a restart)
 // it comes back at its size and place, under its own key.
 TEST_F(ResizableDialogTest, ASheetFollowsItsGripAndComesBackAtItsPlace)
 {
     QRect resized;
-    CRect ok, area;
+    CRect ok, area, field;
     {
         Sheet sheet;
         sheet.Open();
         const QRect first = sheet.Place();
-        const CRect ok0 = sheet.ButtonRect(IDOK), area0 = sheet.PageRect();
+        const CRect ok0 = sheet.ButtonRect(IDOK), area0 = sheet.PageRect(),
+                    field0 = sheet.FieldRect();
         auto* tabs = sheet.GetTabWidget();
         ASSERT_TRUE(tabs);
         const int tabs0 = tabs->width();
@@ -380,10 +391,13 @@ TEST_F(ResizableDialogTest, ASheetFollowsItsGripAndComesBackAtItsPlace)
         EXPECT_EQ(ok, CRect(ok0.left + 90, ok0.top + 50, ok0.right + 90, ok0.bottom + 50));
         EXPECT_EQ(area, CRect(area0.left, area0.top, area0.right + 90, area0.bottom + 50));
         EXPECT_EQ(tabs->width(), tabs0 + 90);
+        field = sheet.FieldRect();
+        EXPECT_EQ(field, CRect(field0.left, field0.top, field0.right + 90, field0.bottom + 50));
 
         sheet.DragGrip(QPoint(-300, -300));
         EXPECT_EQ(sheet.Place().size(), first.size());
         EXPECT_EQ(sheet.ButtonRect(IDOK), ok0);
+        EXPECT_EQ(sheet.FieldRect(), field0);
         sheet.DragGrip(QPoint(90, 50));
         sheet.GetWidget()->move(sheet.GetWidget()->pos() + QPoint(30, 20));
         test_support::LetTheLoopRun();
@@ -401,6 +415,7 @@ TEST_F(ResizableDialogTest, ASheetFollowsItsGripAndComesBackAtItsPlace)
         EXPECT_EQ(again.Place(), resized);
         EXPECT_EQ(again.ButtonRect(IDOK), ok);
         EXPECT_EQ(again.PageRect(), area);
+        EXPECT_EQ(again.FieldRect(), field);
     }
     const QString copy = m_dir.path() + "/copy.ini";
     ASSERT_TRUE(QFile::copy(m_dir.path() + "/tessaly.ini", copy));
@@ -410,6 +425,7 @@ TEST_F(ResizableDialogTest, ASheetFollowsItsGripAndComesBackAtItsPlace)
     EXPECT_EQ(restarted.Place(), resized);
     EXPECT_EQ(restarted.ButtonRect(IDOK), ok);
     EXPECT_EQ(restarted.PageRect(), area);
+    EXPECT_EQ(restarted.FieldRect(), field);
 }
 
 } // namespace
