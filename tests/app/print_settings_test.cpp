@@ -9,12 +9,14 @@
 #include "platform/dc.h"
 #include "platform/messages.h"
 #include "platform/printer_selection.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/wnd.h"
 
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <ostream>
@@ -248,9 +250,15 @@ TEST_F(NoPrinter, UnknownPaperNameLeavesTheLocalesPaper)
 // Letter on its side.
 TEST(NewDrawingWithoutApplication, KeepsLetter)
 {
-    CKrdDoc doc;
-    EXPECT_DOUBLE_EQ(doc.GetPageWidth(), 11.0);
-    EXPECT_DOUBLE_EQ(doc.GetPageHeight(), 8.5);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+    {
+        CKrdDoc doc;
+        EXPECT_DOUBLE_EQ(doc.GetPageWidth(), 11.0);
+        EXPECT_DOUBLE_EQ(doc.GetPageHeight(), 8.5);
+    }
+    SetProfilePath(nullptr);
 }
 
 // ---- Before a job prints ---------------------------------------------------
