@@ -77,10 +77,29 @@ void CKrdApp::OnAppExit()
         m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
+void CKrdApp::ShowSplashWindow()
+{
+    if (m_splashWindow)
+        return;
+    auto splash = std::make_unique<CSplashWnd>();
+    CSplashWnd* shown = splash.get();
+    if (!shown->ShowSplash([this, shown] {
+            if (m_splashWindow == shown)
+                m_splashWindow = nullptr;
+        }))
+        return;
+    m_splash = std::move(splash);
+    m_splashWindow = shown;
+}
+
 void CKrdApp::CloseSplashWindow()
 {
-    // The splash window is not shown on this platform: the main window
-    // appears as soon as it is ready.
+    if (auto* splash = dynamic_cast<CSplashWnd*>(m_splashWindow)) {
+        if (CWnd::GetCapture() == splash)
+            ReleaseCapture();
+        splash->HideSplash();
+    }
+    m_splashWindow = nullptr;
 }
 
 void CKrdApp::OnCloseSplash()

@@ -54,6 +54,9 @@ BOOL CKrdApp::InitWindows(const WindowClasses& classes)
         return FALSE;
     }
     m_pMainWnd = frame;
+    // Started by another program (embedded or for automation): no splash.
+    if (!m_commandLine.embedding && !m_commandLine.automation)
+        ShowSplashWindow();
     GetFrameContext().LoadSavedAccelerators();
     frame->PostMessage(WM_COMMAND, kObjectSelectCommand, 0);
     if (m_commandLine.embedding) {

@@ -218,9 +218,12 @@ public:
     void SetAutomationParameter(CAutoParameter* parameter);
     CAutoParameter* GetAutomationParameter() const { return m_automationParameter; }
 
-    // The start-up window while it shows (not owned), null once it closed.
+    // The start-up window while it shows, null once it closed.
     CWnd* GetSplashWindow() const { return m_splashWindow; }
     void SetSplashWindow(CWnd* window) { m_splashWindow = window; }
+    // Shows the splash window (start-up); it closes after a second or at
+    // the first click or key, or by CloseSplashWindow.
+    void ShowSplashWindow();
     // The command settings (command_tables.h): one copy, which the select
     // commands, the macro record writer and the ellipse completions reach
     // through the application's questions below and the ribbon transfer
@@ -360,6 +363,8 @@ public:
     PrintJobState* GetPrintJob() override { return &m_printJob; }
     void GetPrinterLines(CString& device, CString& port) const override;
     BOOL PreparePrintJob(CString& outputFile) override;
+    // The current printer's paper (its device mode's), portrait, inches.
+    BOOL GetPrinterPaperSize(double* width, double* height) override;
     // The dialogs the printing runs; tests answer them. The print set-up
     // dialog takes the printer and paper to start from and gives the
     // choice; the Print command's dialog is run as given.
@@ -419,6 +424,10 @@ private:
     CommandLine m_commandLine;
     CommandCursor m_chosenCursor;
     CWnd* m_splashWindow = nullptr;
+    // The splash window ShowSplashWindow made, kept until the next one or
+    // the application's end (it may close itself from within its own
+    // handlers).
+    std::unique_ptr<CWnd> m_splash;
     std::unique_ptr<plexscript::CScriptRunWindow> m_scriptRun;
     RibbonMaker m_ribbonMaker;
     BOOL m_cropMode = FALSE;

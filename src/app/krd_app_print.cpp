@@ -286,6 +286,21 @@ void CKrdApp::GetPaperSize(CDC* dc, const DevMode* mode, float* height, float* w
         std::swap(*height, *width);
 }
 
+BOOL CKrdApp::GetPrinterPaperSize(double* width, double* height)
+{
+    if (!GetPrinterDefaults() || !m_devMode)
+        return FALSE;
+    DevMode portrait = *m_devMode;
+    portrait.orientation = DMORIENT_PORTRAIT;
+    float h = 0, w = 0;
+    GetPaperSize(nullptr, &portrait, &h, &w);
+    if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return FALSE;
+    *width = std::min(w, h);
+    *height = std::max(w, h);
+    return TRUE;
+}
+
 BOOL CKrdApp::CreateCurrentPrinterDC(CDC& dc, const CString& outputFile)
 {
     DevNames names;
@@ -368,9 +383,10 @@ BOOL CKrdApp::PreparePrintJob(CString& outputFile)
 {
     if (!GetPrinterDefaults())
         return FALSE;
+    // A printer prints on what the Print dialog settled: no further dialog.
     const bool toFile = m_devNames->output == kFilePort || m_printWorking.printToFile;
     if (!toFile)
-        return RunPrintSetup() == IDOK;
+        return TRUE;
     // The file is proposed beside the drawing (a new drawing: in the
     // working folder), named after it.
     CKrdDoc* document = GetCurrentDocument();

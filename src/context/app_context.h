@@ -597,8 +597,17 @@ public:
         device.Empty();
         port.Empty();
     }
-    // Before a job prints: the PDF back end asks the file its pages go to,
-    // a printer runs Print Setup; FALSE when the user cancelled.
+    // The paper of the current printer as it lies in portrait, inches
+    // (width <= height): what a new drawing's page is. The plain instance
+    // has no printer and answers FALSE (the drawing keeps Letter).
+    virtual BOOL GetPrinterPaperSize(double* width, double* height)
+    {
+        (void)width, (void)height;
+        return FALSE;
+    }
+    // Before a job prints: the PDF back end asks the file its pages go to;
+    // a printer prints on what the Print dialog chose. FALSE when the user
+    // cancelled.
     virtual BOOL PreparePrintJob(CString& outputFile)
     {
         (void)outputFile;

@@ -162,6 +162,8 @@ public:
     // showing or hiding both. A view without rulers shows none.
     virtual BOOL AreRulersShown() const { return FALSE; }
     virtual void ShowRulers(BOOL show) { (void)show; }
+    // Repaints the rulers that show (a new origin, zoom or scroll).
+    virtual void UpdateRulers() { }
     // What the view-parameter text keeps of this view.
     virtual CViewState GetViewState() const = 0;
 

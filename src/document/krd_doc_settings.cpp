@@ -13,6 +13,7 @@
 #include "platform/resources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -122,11 +123,22 @@ void CKrdDoc::InitDrawingSettings()
 {
     const CAppContext& app = GetAppContext();
     // The drawing keeps its own copy of the paper orientation, stored with
-    // it; the page size follows it.
+    // it; the page is the printer's paper (Letter when no printer answers)
+    // turned as it says.
     m_paperOrientation = app.GetDrawingPrintOption();
     const bool landscape = m_paperOrientation == kLandscape;
-    m_pageWidth = landscape ? 11.0 : 8.5;
-    m_pageHeight = landscape ? 8.5 : 11.0;
+    double paperWidth = 8.5;
+    double paperHeight = 11.0;
+    double printerWidth = 0.0;
+    double printerHeight = 0.0;
+    if (GetAppContext().GetPrinterPaperSize(&printerWidth, &printerHeight)
+        && std::isfinite(printerWidth) && std::isfinite(printerHeight) && printerWidth > 0.0
+        && printerHeight > 0.0) {
+        paperWidth = std::min(printerWidth, printerHeight);
+        paperHeight = std::max(printerWidth, printerHeight);
+    }
+    m_pageWidth = landscape ? paperHeight : paperWidth;
+    m_pageHeight = landscape ? paperWidth : paperHeight;
     m_drawingUnit = app.screenPixelsPerInch;
     m_autoTile = 0;
     m_cursorShown = 1;

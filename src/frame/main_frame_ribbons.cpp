@@ -1,13 +1,17 @@
 // What the main frame does for the command ribbons and dialogs: a docked
-// ribbon follows the frame when it moves or is resized, and utility
+// ribbon follows the frame when it moves or is resized, a drawing laid out
+// in tiles is tiled again when the drawing area changes size, and utility
 // dialogs are centred over it.
 #include "frame/main_frame.h"
 
+#include "document/krd_doc.h"
 #include "platform/view.h"
 #include "ui/framework/kd_dialog.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -38,12 +42,48 @@ private:
     HWND m_frame;
 };
 
+// The drawing area changed size while the main window shows: a drawing laid
+// out in tiles is tiled again (10049, posted: it runs once the resize is
+// done). A size the area already had is no change.
+class WorkspaceSizeWatch : public QObject {
+public:
+    WorkspaceSizeWatch(QWidget* area, HWND frame)
+        : QObject(area)
+        , m_frame(frame)
+    {
+        area->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Resize)
+            return false;
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize() == resize->size() || !resize->oldSize().isValid())
+            return false;
+        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(m_frame));
+        if (!frame || !frame->IsWindowVisible())
+            return false;
+        const CKrdDoc* doc = frame->GetCurrentDocument();
+        if (doc && doc->IsAutoTiled())
+            frame->PostMessage(WM_COMMAND, kArrangeTiles, 0);
+        return false;
+    }
+
+private:
+    static constexpr WORD kArrangeTiles = 10049;
+    HWND m_frame;
+};
+
 } // namespace
 
 void CMainFrame::WatchFrameMoves()
 {
     if (QWidget* widget = GetWidget())
         new FrameMoveWatch(widget, m_hWnd);
+    if (QWidget* area = GetMdiArea())
+        new WorkspaceSizeWatch(area, m_hWnd);
 }
 
 void CMainFrame::OnMove(int, int)

@@ -241,6 +241,20 @@ void CDialog::AddFlexItem(int id, const CQvFlexHorizontal& horz, const CQvFlexVe
     m_flex->Add(id, horz, vert);
 }
 
+void CDialog::LayOutFlexItems(const CSize& base, int cx, int cy)
+{
+    if (!m_flex || !GetSafeHwnd())
+        return;
+    m_flex->SetBaseSize(base.cx, base.cy);
+    m_flex->Resize(cx, cy);
+}
+
+void CDialog::ForgetFlexPlaces()
+{
+    if (m_flex)
+        m_flex->Reset();
+}
+
 void CDialog::SetUpResizing()
 {
     if (m_grip) {

@@ -92,6 +92,12 @@ protected:
         return m_handlers.find({ id, code }) != m_handlers.end();
     }
 
+    // The registered controls of a child dialog (a page of a resizable
+    // sheet) placed for the client size (cx, cy) as grown from `base`; the
+    // first call after the window is made takes the controls' places.
+    void LayOutFlexItems(const CSize& base, int cx, int cy);
+    void ForgetFlexPlaces();
+
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange* dx);
     // Saves and validates the data, then ends the dialog with IDOK.

@@ -4,10 +4,13 @@
 #include "platform/cstring_qt.h"
 #include "platform/print_dialog.h"
 
+#include <QFile>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 #include <cups/cups.h>
 
@@ -27,14 +30,54 @@ std::function<int(const DevNames&)>& CopiesQuery()
     return query;
 }
 
+std::function<std::vector<ListedPrinter>()>& PrinterList()
+{
+    static std::function<std::vector<ListedPrinter>()> list;
+    return list;
+}
+
+// A paper of libpaper's names ("a4", "letter", "legal"...) by Qt's key or
+// name; an invalid size when Qt knows none of that name.
+QPageSize PaperNamed(const QString& name)
+{
+    const QString wanted = name.trimmed().toLower();
+    if (wanted.isEmpty())
+        return {};
+    for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+        const QPageSize size { QPageSize::PageSizeId(id) };
+        if (size.isValid() && id != int(QPageSize::Custom)
+            && (size.key().toLower() == wanted || size.name().toLower() == wanted))
+            return size;
+    }
+    return {};
+}
+
+// The first word of a libpaper configuration file that is not a comment.
+QString PaperFileName(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    // A paper name is a short word: a few lines are all there is to read.
+    for (int line = 0; line < 64 && !file.atEnd(); ++line) {
+        const QString text = QString::fromUtf8(file.readLine(256)).trimmed();
+        if (!text.isEmpty() && !text.startsWith('#'))
+            return text.section(QRegularExpression("\\s+"), 0, 0);
+    }
+    return {};
+}
+
 bool IsPdf(const DevNames& names)
 {
     return names.driver == kPdfDriver;
 }
 
-// The paper of a page size, portrait, in tenths of a millimetre, and its code.
-void SetPaper(DevMode* mode, const QPageSize& size)
+// The paper of a page size, portrait, in tenths of a millimetre, and its
+// code; the system's paper when the size is none.
+void SetPaper(DevMode* mode, const QPageSize& given)
 {
+    const QSizeF givenMm = given.isValid() ? given.size(QPageSize::Millimeter) : QSizeF();
+    const QPageSize size = givenMm.width() > 0 && givenMm.height() > 0 ? given : SystemPaper();
     const QSizeF mm = size.size(QPageSize::Millimeter);
     mode->paperWidth = int(std::lround(std::min(mm.width(), mm.height()) * 10));
     mode->paperLength = int(std::lround(std::max(mm.width(), mm.height()) * 10));
@@ -46,12 +89,21 @@ void PdfPrinter(DevNames* names, DevMode* mode)
 {
     *names = DevNames { kPdfDriver, kPdfDevice, kFilePort, 0 };
     *mode = DevMode {};
-    // The paper a PDF file gets by default here: the locale's (Letter in
-    // the Americas, else A4), as Qt's own PDF printer chooses it.
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    SetPaper(mode, pdf.pageLayout().pageSize());
+    // The paper a PDF file gets by default: the system's.
+    SetPaper(mode, SystemPaper());
     mode->margin = 0;
+}
+
+void ListedToSelection(const ListedPrinter& listed, DevNames* names, DevMode* mode)
+{
+    *names = DevNames { kCupsDriver, listed.name, listed.name,
+        WORD(listed.isDefault ? DN_DEFAULTPRN : 0) };
+    *mode = DevMode {};
+    SetPaper(mode,
+        listed.paperWidth > 0 && listed.paperLength > 0
+            ? QPageSize(QSizeF(listed.paperWidth / 10.0, listed.paperLength / 10.0),
+                QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch)
+            : QPageSize());
 }
 
 void QtPrinter(const QPrinterInfo& info, DevNames* names, DevMode* mode)
@@ -89,8 +141,37 @@ int CupsCopies(const DevNames& names)
 
 } // namespace
 
+QPageSize SystemPaper()
+{
+    QString name = qEnvironmentVariable("PAPERSIZE");
+    if (name.trimmed().isEmpty()) {
+        const QString file = qEnvironmentVariable("PAPERCONF");
+        name = PaperFileName(file.isEmpty() ? QString("/etc/papersize") : file);
+    }
+    const QPageSize named = PaperNamed(name);
+    if (named.isValid())
+        return named;
+    return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+            ? QPageSize::Letter
+            : QPageSize::A4);
+}
+
+void SetPrinterList(std::function<std::vector<ListedPrinter>()> list)
+{
+    PrinterList() = std::move(list);
+}
+
 void GetDefaultPrinter(DevNames* names, DevMode* mode)
 {
+    if (PrinterList()) {
+        for (const ListedPrinter& listed : PrinterList()())
+            if (listed.isDefault) {
+                ListedToSelection(listed, names, mode);
+                return;
+            }
+        PdfPrinter(names, mode);
+        return;
+    }
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         PdfPrinter(names, mode);
@@ -104,6 +185,14 @@ BOOL GetNamedPrinter(const CString& device, DevNames* names, DevMode* mode)
         PdfPrinter(names, mode);
         return TRUE;
     }
+    if (PrinterList()) {
+        for (const ListedPrinter& listed : PrinterList()())
+            if (listed.name == device) {
+                ListedToSelection(listed, names, mode);
+                return TRUE;
+            }
+        return FALSE;
+    }
     const QPrinterInfo info = QPrinterInfo::printerInfo(ToQString(device));
     if (info.isNull())
         return FALSE;
@@ -114,6 +203,12 @@ BOOL GetNamedPrinter(const CString& device, DevNames* names, DevMode* mode)
 std::vector<CString> GetPrinterNames()
 {
     std::vector<CString> out;
+    if (PrinterList()) {
+        for (const ListedPrinter& listed : PrinterList()())
+            out.push_back(listed.name);
+        out.emplace_back(kPdfDevice);
+        return out;
+    }
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         out.push_back(FromQString(name));
     out.emplace_back(kPdfDevice);

@@ -10,6 +10,9 @@
 #include "platform/dc.h"
 
 #include <functional>
+#include <vector>
+
+class QPageSize;
 
 // Bit of DevNames::defaultFlags marking the system's default printer.
 constexpr WORD DN_DEFAULTPRN = 0x0001;
@@ -49,8 +52,29 @@ struct DevMode {
 // The port of the PDF back end.
 inline constexpr const char* kFilePort = "FILE:";
 
+// The paper the system prints on where no printer names one: libpaper's
+// choice ($PAPERSIZE, else the file $PAPERCONF or /etc/papersize names),
+// else the locale's (Letter where the US system of measures is used, A4
+// elsewhere). Always a valid size.
+QPageSize SystemPaper();
+
+// A printer of a replaced printer list: its name, the paper it starts on
+// (portrait, tenths of a millimetre; 0 when it names none) and whether it
+// is the system's default.
+struct ListedPrinter {
+    CString name;
+    int paperWidth = 0;
+    int paperLength = 0;
+    bool isDefault = false;
+};
+// Replaces the CUPS printers the selection knows (tests name printers that
+// no CUPS server has; they make no context); an empty function restores
+// Qt's list. The PDF back end stays.
+void SetPrinterList(std::function<std::vector<ListedPrinter>()> list);
+
 // The system's default printer (Qt's default CUPS printer), else the PDF
-// back end; always answers.
+// back end on the system's paper; always answers. A printer that names no
+// paper starts on the system's.
 void GetDefaultPrinter(DevNames* names, DevMode* mode);
 // The named printer as Qt knows it; FALSE when no such printer exists any
 // more. The PDF back end answers to its device name "PDF".

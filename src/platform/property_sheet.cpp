@@ -3,16 +3,38 @@
 #include "platform/property_sheet.h"
 
 #include "platform/cstring_qt.h"
+#include "platform/flex_layout.h"
 #include "platform/resources.h"
 #include "platform/sys_colors.h"
+#include "platform/window_pos_store.h"
 #include "platform/wnd_widget.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QTabBar>
 
 #include <algorithm>
+
+// The sheet's window parts, which its pages ask about too.
+struct CPropertySheet::Parts {
+    QTabBar* tabs = nullptr;
+    std::vector<std::unique_ptr<CButton>> buttons;
+    CRect pageArea;
+    // A resizable sheet: its profile key, the buttons' layout, the size grip
+    // (owned by the window), and the client size, tab row and page area it
+    // was made with.
+    bool resizable = false;
+    CString placementKey;
+    std::unique_ptr<CQvFlexLayout> flex;
+    QWidget* grip = nullptr;
+    CSize baseClient;
+    QRect baseTabs;
+    CRect basePageArea;
+    QEventLoop* loop = nullptr;
+    bool switching = false;
+};
 
 // ---------------------------------------------------------------------------
 // Pages
@@ -61,11 +83,23 @@ BOOL CPropertyPage::CreatePage(CPropertySheet* sheet, const CRect& area)
     const UINT id = m_nIDHelp;
     m_firstActive = true;
     m_modified = false;
+    // A page made after its sheet has grown still starts from the size its
+    // template was laid out for.
+    const CRect& first = sheet->m_parts->flex ? sheet->m_parts->basePageArea : area;
+    m_baseSize = CSize(first.Width(), first.Height());
+    ForgetFlexPlaces();
     if (!CreateIndirect(page, sheet))
         return FALSE;
     m_nIDHelp = id ? id : m_nIDHelp;
     MoveWindow(area, FALSE);
     return TRUE;
+}
+
+void CPropertyPage::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (type != SIZE_MINIMIZED && m_sheet && m_sheet->m_parts->resizable)
+        LayOutFlexItems(m_baseSize, cx, cy);
 }
 
 BOOL CPropertyPage::OnSetActive()
@@ -143,14 +177,6 @@ void CPropertyPage::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
 
 // ---------------------------------------------------------------------------
 // Sheets
-
-struct CPropertySheet::Parts {
-    QTabBar* tabs = nullptr;
-    std::vector<std::unique_ptr<CButton>> buttons;
-    CRect pageArea;
-    QEventLoop* loop = nullptr;
-    bool switching = false;
-};
 
 CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT selectPage)
     : m_parent(parent)
@@ -300,8 +326,9 @@ BOOL CPropertySheet::Build(CWnd* parent, bool modal)
         over = screen->availableGeometry();
     if (over.isValid())
         rect.OffsetRect(over.center().x() - width / 2, over.center().y() - height / 2);
-    if (!CreateEx(0, "PROPSHEET", m_caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-            rect, parent, 0))
+    const DWORD frame = m_parts->resizable ? WS_THICKFRAME : DS_MODALFRAME;
+    if (!CreateEx(
+            0, "PROPSHEET", m_caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | frame, rect, parent, 0))
         return FALSE;
     HWND self = m_hWnd;
     SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
@@ -359,6 +386,7 @@ BOOL CPropertySheet::Build(CWnd* parent, bool modal)
 
     if (!OnInitDialog() || FromHandle(self) != this)
         return FromHandle(self) == this;
+    SetUpResizing();
     if (!m_ended && !modal)
         ShowWindow(SW_SHOW);
     return TRUE;
@@ -490,8 +518,78 @@ void CPropertySheet::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
     CWnd::OnKeyDown(nChar, repCnt, flags);
 }
 
+void CPropertySheet::MakeResizable(const CString& placementKey)
+{
+    m_parts->resizable = true;
+    m_parts->placementKey = placementKey;
+}
+
+void CPropertySheet::SetUpResizing()
+{
+    if (!m_parts->resizable)
+        return;
+    QWidget* w = GetWidget();
+    CRect client;
+    GetClientRect(&client);
+    // The first size is the least.
+    w->setMinimumSize(w->size());
+    m_parts->baseClient = CSize(client.Width(), client.Height());
+    m_parts->baseTabs = m_parts->tabs ? m_parts->tabs->geometry() : QRect();
+    m_parts->basePageArea = m_parts->pageArea;
+    m_parts->flex = std::make_unique<CQvFlexLayout>(this);
+    m_parts->flex->SetBaseSize(client.Width(), client.Height());
+    for (const auto& button : m_parts->buttons)
+        m_parts->flex->Add(button->GetDlgCtrlID(), FlexHorzMove, FlexVertMove);
+    auto* grip = new QSizeGrip(w);
+    grip->resize(grip->sizeHint());
+    m_parts->grip = grip;
+    PlaceGrip();
+    grip->show();
+    if (!m_parts->placementKey.IsEmpty())
+        CWindowPosStore(m_parts->placementKey).Apply(this, TRUE);
+}
+
+void CPropertySheet::PlaceGrip()
+{
+    QWidget* grip = m_parts->grip;
+    if (!grip)
+        return;
+    QWidget* w = GetWidget();
+    // A maximised window has no edge to drag.
+    grip->setVisible(!w->isMaximized());
+    grip->move(w->width() - grip->width(), w->height() - grip->height());
+    grip->raise();
+}
+
+void CPropertySheet::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    if (type == SIZE_MINIMIZED || !m_parts->flex)
+        return;
+    m_parts->flex->Resize(cx, cy);
+    // The tab row and the pages take the growth; a window smaller than its
+    // first size puts them back.
+    const int dx = std::max(0, cx - int(m_parts->baseClient.cx));
+    const int dy = std::max(0, cy - int(m_parts->baseClient.cy));
+    if (m_parts->tabs)
+        m_parts->tabs->setGeometry(m_parts->baseTabs.adjusted(0, 0, dx, 0));
+    CRect area = m_parts->basePageArea;
+    area.right += dx;
+    area.bottom += dy;
+    m_parts->pageArea = area;
+    for (CPropertyPage* page : m_pages)
+        if (page->GetSafeHwnd())
+            page->MoveWindow(area, TRUE);
+    PlaceGrip();
+    Invalidate(TRUE);
+}
+
 void CPropertySheet::OnDestroy()
 {
+    if (m_parts->flex && !m_parts->placementKey.IsEmpty())
+        CWindowPosStore(m_parts->placementKey).Apply(this, FALSE);
+    m_parts->flex.reset();
+    m_parts->grip = nullptr;
     // The tab row goes with the window; a modal loop ends as if cancelled.
     m_parts->tabs = nullptr;
     if (m_parts->loop && !m_ended)
@@ -550,4 +648,21 @@ void CPropertySheet::EndDialog(int result)
         m_parts->loop->quit();
     else if (m_hWnd)
         ShowWindow(SW_HIDE);
+}
+
+// ---------------------------------------------------------------------------
+// Resizable sheets
+
+CQvFlexPropertySheet::CQvFlexPropertySheet(
+    UINT captionId, const CString& placementKey, CWnd* parent, UINT selectPage)
+    : CPropertySheet(captionId, parent, selectPage)
+{
+    MakeResizable(placementKey);
+}
+
+CQvFlexPropertySheet::CQvFlexPropertySheet(
+    LPCTSTR caption, const CString& placementKey, CWnd* parent, UINT selectPage)
+    : CPropertySheet(caption, parent, selectPage)
+{
+    MakeResizable(placementKey);
 }

@@ -65,6 +65,9 @@ protected:
     // Esc typed where the page itself has the focus (a page without
     // controls) is the sheet's Cancel too.
     void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
+    // In a resizable sheet the controls registered with AddFlexItem follow
+    // the page's growth.
+    void OnSize(UINT type, int cx, int cy) override;
 
 private:
     friend class CPropertySheet;
@@ -76,6 +79,8 @@ private:
     CPropertySheet* m_sheet = nullptr;
     bool m_modified = false;
     bool m_firstActive = true;
+    // The page's first size, which its controls' places belong to.
+    CSize m_baseSize;
 };
 
 class CPropertySheet : public CWnd {
@@ -119,9 +124,18 @@ protected:
     void OnClose() override;
     void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
     void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    // Made resizable (before the window is made): the sheet never shrinks
+    // below its first size and shows a size grip; the tab row and the pages
+    // grow with it, the buttons keep to its bottom-right corner; its size
+    // and place are kept in the profile under `placementKey`, as a
+    // resizable dialog's are ("DlgCtrlID:" + key).
+    void MakeResizable(const CString& placementKey);
 
 private:
     friend class CPropertyPage;
+    void SetUpResizing();
+    void PlaceGrip();
     struct Parts;
     BOOL Build(CWnd* parent, bool modal);
     // Switches the shown page; `ask` runs the shown page's OnKillActive first.
@@ -140,4 +154,13 @@ private:
     int m_active = -1;
     int m_result = 0;
     bool m_ended = false;
+};
+
+// A property sheet the user resizes, which comes back at its size and place.
+class CQvFlexPropertySheet : public CPropertySheet {
+public:
+    CQvFlexPropertySheet(
+        UINT captionId, const CString& placementKey, CWnd* parent = nullptr, UINT selectPage = 0);
+    CQvFlexPropertySheet(
+        LPCTSTR caption, const CString& placementKey, CWnd* parent = nullptr, UINT selectPage = 0);
 };

@@ -239,7 +239,7 @@ public:
     void RedrawEntity(int id) override;
     BOOL IsScreenCursorInWindow() const override;
     void DrawEntityInWindow(CEntity& entity, BOOL highlight) override;
-    void UpdateRulers();
+    void UpdateRulers() override;
     BOOL AreRulersShown() const override;
     void ShowRulers(BOOL show) override;
 

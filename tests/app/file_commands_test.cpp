@@ -218,9 +218,12 @@ TEST_F(FileCommandsTest, UnderADecimalCommaTheDrawingKeepsItsPage)
     CKrdDoc* doc = Current();
     ASSERT_TRUE(doc);
     test_support::AddVerticalLine(*doc, 1);
-    // A new drawing's letter page, on its side.
-    ASSERT_EQ(doc->GetPageWidth(), 11.0);
-    ASSERT_EQ(doc->GetPageHeight(), 8.5);
+    // A new drawing's page: the printer's paper on its side (A4's sides
+    // are no whole numbers of inches).
+    const double width = doc->GetPageWidth();
+    const double height = doc->GetPageHeight();
+    ASSERT_GT(width, height);
+    ASSERT_GT(height, 0.0);
     test_support::WhenFileDialogShownType("page.tsy");
     doc->OnFileSaveAs();
     ASSERT_EQ(doc->GetPathName(), Path("page.tsy"));
@@ -232,8 +235,8 @@ TEST_F(FileCommandsTest, UnderADecimalCommaTheDrawingKeepsItsPage)
     CKrdDoc* opened = Current();
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->GetPathName(), Path("page.tsy"));
-    EXPECT_EQ(opened->GetPageWidth(), 11.0);
-    EXPECT_EQ(opened->GetPageHeight(), 8.5);
+    EXPECT_EQ(opened->GetPageWidth(), width);
+    EXPECT_EQ(opened->GetPageHeight(), height);
     EXPECT_TRUE(messages.requests().empty());
 }
 

@@ -1,16 +1,22 @@
 // The application's printing without windows: the paper sizes beside
-// paperconf's, the printer-changed notice, and the Print command's
-// arithmetic on small fixtures.
+// paperconf's, a new drawing's page on the printer's paper, the printer-
+// changed notice, and the Print command's arithmetic on small fixtures.
 #include "app/print_command.h"
 #include "app_test_support.h"
 
 #include "../support/qt_environment.h"
+#include "document/krd_doc.h"
 #include "platform/dc.h"
 #include "platform/messages.h"
+#include "platform/printer_selection.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
 #include "platform/wnd.h"
 
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <ostream>
@@ -95,6 +101,191 @@ TEST(PaperSize, ExecutiveLandscapeCustomAndNothing)
     CKrdApp::GetPaperSize(nullptr, nullptr, &height, &width);
     EXPECT_EQ(height, 0.0f);
     EXPECT_EQ(width, 0.0f);
+}
+
+// ---- A new drawing's page --------------------------------------------------
+
+// An environment variable of the test's, put back after it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// The printers a test names in place of CUPS's.
+class ListedPrinters {
+public:
+    explicit ListedPrinters(std::vector<ListedPrinter> printers)
+    {
+        SetPrinterList([printers] { return printers; });
+    }
+    ~ListedPrinters() { SetPrinterList({}); }
+    ListedPrinters(const ListedPrinters&) = delete;
+    ListedPrinters& operator=(const ListedPrinters&) = delete;
+};
+
+// paperconf's paper for the environment it runs in, portrait inches; false
+// when it has none.
+bool PaperconfPaper(double* width, double* height)
+{
+    const QString paperconf = QStandardPaths::findExecutable("paperconf");
+    if (paperconf.isEmpty())
+        return false;
+    QProcess run;
+    run.start(paperconf, { "-s" });
+    if (!run.waitForFinished(5000) || run.exitCode() != 0)
+        return false;
+    const QStringList points
+        = QString::fromUtf8(run.readAllStandardOutput()).simplified().split(' ');
+    if (points.size() != 2)
+        return false;
+    *width = points[0].toDouble() / 72.0;
+    *height = points[1].toDouble() / 72.0;
+    return *width > 0 && *height > 0;
+}
+
+struct NewPageCase {
+    const char* name;
+    std::vector<ListedPrinter> printers;
+    const char* papersize; // $PAPERSIZE; null: unset
+    double width, height; // the page, landscape, inches
+};
+void PrintTo(const NewPageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NewDrawingPage : public app_test::AppTest,
+                       public ::testing::WithParamInterface<NewPageCase> { };
+
+// A new drawing's page is the current printer's paper on its side (new
+// drawings print landscape); with no printer but the PDF back end it is
+// the system's paper, as paperconf names it.
+TEST_P(NewDrawingPage, IsThePrintersPaper)
+{
+    const NewPageCase& c = GetParam();
+    const ListedPrinters printers(c.printers);
+    const ScopedVariable papersize("PAPERSIZE", c.papersize);
+    const ScopedVariable paperconf("PAPERCONF", nullptr);
+    CKrdDoc doc;
+    EXPECT_NEAR(doc.GetPageWidth(), c.width, 1e-3);
+    EXPECT_NEAR(doc.GetPageHeight(), c.height, 1e-3);
+    double w = 0, h = 0;
+    if (c.printers.empty() && PaperconfPaper(&w, &h)) {
+        EXPECT_NEAR(doc.GetPageWidth(), h, 1.0 / 72);
+        EXPECT_NEAR(doc.GetPageHeight(), w, 1.0 / 72);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, NewDrawingPage,
+    ::testing::Values(
+        NewPageCase { "cups_legal", { { "Office", 2159, 3556, true } }, "a3", 14.0, 8.5 },
+        NewPageCase {
+            "cups_a3", { { "Plotter", 2970, 4200, true } }, "letter", 420 / 25.4, 297 / 25.4 },
+        NewPageCase { "second_is_default",
+            { { "Plotter", 2970, 4200, false }, { "Desk", 2159, 2794, true } }, "a3", 11.0, 8.5 },
+        NewPageCase { "cups_naming_no_paper", { { "Old", 0, 0, true } }, "legal", 14.0, 8.5 },
+        NewPageCase { "no_printer_letter", {}, "letter", 11.0, 8.5 },
+        NewPageCase { "no_printer_a5", {}, "a5", 210 / 25.4, 148 / 25.4 },
+        NewPageCase { "no_printer_legal", {}, "legal", 14.0, 8.5 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class NoPrinter : public app_test::AppTest {
+protected:
+    const ListedPrinters none { std::vector<ListedPrinter> {} };
+};
+
+// libpaper's file names the paper when $PAPERSIZE does not (comments
+// skipped); a name no one knows leaves the locale's paper, never none (the
+// application keeps the printer it found first: one drawing a case).
+TEST_F(NoPrinter, ThePaperFileNamesThePaper)
+{
+    WriteFile("papersize", "# the paper of this machine\n\n  legal  \n");
+    const ScopedVariable unset("PAPERSIZE", nullptr);
+    const ScopedVariable file("PAPERCONF", Path("papersize").c_str());
+    CKrdDoc doc;
+    EXPECT_DOUBLE_EQ(doc.GetPageWidth(), 14.0);
+    EXPECT_DOUBLE_EQ(doc.GetPageHeight(), 8.5);
+    double w = 0, h = 0;
+    if (PaperconfPaper(&w, &h)) {
+        EXPECT_NEAR(w, 8.5, 1.0 / 72);
+        EXPECT_NEAR(h, 14.0, 1.0 / 72);
+    }
+}
+
+TEST_F(NoPrinter, UnknownPaperNameLeavesTheLocalesPaper)
+{
+    WriteFile("papersize", "legal\n");
+    const ScopedVariable unknown("PAPERSIZE", "no-such-paper");
+    const ScopedVariable file("PAPERCONF", Path("papersize").c_str());
+    const bool letter = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    CKrdDoc doc;
+    EXPECT_NEAR(doc.GetPageWidth(), letter ? 11.0 : 297 / 25.4, 1e-3);
+    EXPECT_NEAR(doc.GetPageHeight(), letter ? 8.5 : 210 / 25.4, 1e-3);
+}
+
+// With no application at all (no printer to ask) a new drawing's page is
+// Letter on its side.
+TEST(NewDrawingWithoutApplication, KeepsLetter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+    {
+        CKrdDoc doc;
+        EXPECT_DOUBLE_EQ(doc.GetPageWidth(), 11.0);
+        EXPECT_DOUBLE_EQ(doc.GetPageHeight(), 8.5);
+    }
+    SetProfilePath(nullptr);
+}
+
+// ---- Before a job prints ---------------------------------------------------
+
+class PrintJobStart : public app_test::AppTest {
+protected:
+    PrintJobStart()
+    {
+        app->SetPrintSetupRunner([this](PrintSetup&) {
+            ++setups;
+            return IDOK;
+        });
+    }
+    int setups = 0;
+};
+
+// A printer prints on what the Print dialog chose: the job starts with no
+// Print Setup in between and no file asked.
+TEST_F(PrintJobStart, APrinterStartsWithoutPrintSetup)
+{
+    const ListedPrinters printers({ { "Office", 2100, 2970, true } });
+    ASSERT_TRUE(app->GetPrinterDefaults());
+    ASSERT_EQ(app->GetDevNames()->device, CString("Office"));
+    CString outputFile;
+    EXPECT_TRUE(app->PreparePrintJob(outputFile));
+    EXPECT_EQ(setups, 0);
+    EXPECT_TRUE(outputFile.IsEmpty());
 }
 
 // ---- The printer-changed notice -----------------------------------------

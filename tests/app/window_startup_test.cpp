@@ -13,9 +13,13 @@
 #include "platform/resources.h"
 #include "view/krd_view.h"
 
+#include "../support/user_input.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -109,6 +113,54 @@ TEST_P(WindowStartup, OpensTheFirstDrawingOrTheFileNamed)
         app->GetRecentFiles().Get(0), CString((dir.path() + "/plan.tsy").toUtf8().constData()));
     EXPECT_TRUE(messages.requests().empty());
 }
+
+// The splash window shows as the program starts and goes after a second,
+// or at the first key; started for automation or embedded, none shows.
+struct SplashCase {
+    const char* name;
+    QStringList arguments;
+    bool shown;
+    bool key; // a key closes it
+};
+void PrintTo(const SplashCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SplashAtStartup : public StartupTest, public ::testing::WithParamInterface<SplashCase> { };
+
+TEST_P(SplashAtStartup, ShowsForASecondOrUntilAKey)
+{
+    const SplashCase& c = GetParam();
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(Start(c.arguments));
+    CWnd* splash = app->GetSplashWindow();
+    if (!c.shown) {
+        EXPECT_FALSE(splash);
+        return;
+    }
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->IsWindowVisible());
+    QWidget* shown = splash->GetWidget();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->windowFlags() & Qt::WindowStaysOnTopHint);
+    if (c.key) {
+        test_support::UserKey(MainFrame()->GetWidget(), Qt::Key_Shift);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !app->GetSplashWindow(); }, 500));
+        return;
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->GetSplashWindow(); }, 5000));
+    EXPECT_GE(since.elapsed(), 1000);
+    EXPECT_TRUE(MainFrame()->IsWindowVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, SplashAtStartup,
+    ::testing::Values(SplashCase { "a_second", {}, true, false },
+        SplashCase { "a_key", {}, true, true },
+        SplashCase { "automation", { "-Automation" }, false, false },
+        SplashCase { "embedded", { "-Embedding" }, false, false }),
+    [](const ::testing::TestParamInfo<SplashCase>& info) { return std::string(info.param.name); });
 
 // The drawing-state lists of the command filter apply once start-up has
 // told the main frame it finished; the keyboard the user saved replaces the

@@ -1,6 +1,7 @@
 // The drawing window's rulers in the real window: shown as a fresh profile
 // has them, hidden and shown again with View > Ruler, following the cursor
-// and the zoom, and the origin moved by a drag from the origin box.
+// and the zoom, and the origin moved by a drag from the origin box or by the
+// Origin command.
 #include "../support/drawing_window.h"
 #include "frame/child_frame.h"
 #include "ui/framework/ruler_bar.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr WORD kRuler = 10215;
 constexpr WORD kZoomIn = 10038;
+constexpr WORD kOrigin = 10127;
 
 class Rulers : public test_support::DrawingWindowTest {
 protected:
@@ -119,6 +121,24 @@ TEST_F(Rulers, ADragFromTheOriginBoxMovesTheOrigin)
     EXPECT_NEAR(origin->x, expected.x, 1e-6);
     EXPECT_NEAR(origin->y, expected.y, 1e-6);
     // The ruler measures from there: its zero tick is under the point.
+    EXPECT_TRUE(MajorTickAt(TopRulerAt(*origin)));
+}
+
+// Origin from the menu and a click on the drawing: the rulers measure from
+// the clicked point on the next ordinary paint, their zero tick under it.
+TEST_F(Rulers, TheOriginCommandMovesTheRulersZero)
+{
+    CRulerBar& top = DrawingFrame()->GetTopRuler();
+    const QImage before = test_support::ShownPicture(top.GetWidget());
+    const QPoint target(330, 240);
+    const CPoint3D expected = WorldAt(target);
+    ASSERT_FALSE(MajorTickAt(TopRulerAt(expected)));
+    Command(kOrigin);
+    Click(target);
+    const CPoint3D* origin = doc->GetOriginPoint();
+    ASSERT_NEAR(origin->x, expected.x, 1e-6);
+    ASSERT_NEAR(origin->y, expected.y, 1e-6);
+    EXPECT_NE(test_support::ShownPicture(top.GetWidget()), before);
     EXPECT_TRUE(MajorTickAt(TopRulerAt(*origin)));
 }
 

@@ -1,16 +1,20 @@
 // Resizable dialogs: the layout arithmetic of the controls' behaviours, the
 // placement record in the profile, and a dialog resized by its grip, closed
-// and opened again (also from the profile file alone, as after a restart).
+// and opened again (also from the profile file alone, as after a restart);
+// a resizable property sheet likewise.
 #include "../support/user_input.h"
 #include "platform/dialog.h"
 #include "platform/frame.h"
 #include "platform/profile.h"
+#include "platform/property_sheet.h"
+#include "platform/resources.h"
 #include "platform/window_pos_store.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
 #include <QSizeGrip>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -279,6 +283,149 @@ TEST_F(ResizableDialogTest, ARecordOffTheScreensOrHiddenOrShortIsMadeGood)
     EXPECT_EQ(Place(dialog).size(), first.size() + QSize(50, 30));
     EXPECT_TRUE(screen.contains(Place(dialog))) << Place(dialog).x() << "," << Place(dialog).y();
     dialog.DestroyWindow();
+}
+
+// ---- Resizable property sheets ---------------------------------------------
+
+constexpr char kSheetPage[] = R"(DIALOG 9420
+CAPTION "Sizes"
+SIZE 160 60
+STYLE WS_CHILD | WS_CAPTION
+EDIT 101 "" 50 7 40 12 WS_BORDER | WS_TABSTOP
+)";
+
+class SheetPage : public CPropertyPage {
+public:
+    SheetPage()
+        : CPropertyPage(Parse(kSheetPage))
+    {
+        AddFlexItem(101, FlexHorzStretch, FlexVertStretch);
+    }
+    static DialogTemplate Parse(const char* text)
+    {
+        CString error;
+        auto t = ParseDialogTemplate(text, "9420", error);
+        EXPECT_TRUE(t) << error.GetString();
+        return t ? *t : DialogTemplate {};
+    }
+};
+
+class Sheet : public CQvFlexPropertySheet {
+public:
+    Sheet()
+        : CQvFlexPropertySheet("Sizes", "TestSheet")
+    {
+        AddPage(&page);
+    }
+    ~Sheet() override
+    {
+        if (GetSafeHwnd())
+            DestroyWindow();
+    }
+    CRect ButtonRect(int id)
+    {
+        CRect r;
+        GetDlgItem(id)->GetWindowRect(&r);
+        ScreenToClient(&r);
+        return r;
+    }
+    CRect PageRect()
+    {
+        CRect r;
+        page.GetWindowRect(&r);
+        ScreenToClient(&r);
+        return r;
+    }
+    // The page's field, in page client coordinates.
+    CRect FieldRect()
+    {
+        CRect r;
+        page.GetDlgItem(101)->GetWindowRect(&r);
+        page.ScreenToClient(&r);
+        return r;
+    }
+    QRect Place() { return GetWidget()->geometry(); }
+    void Open()
+    {
+        ASSERT_TRUE(Create());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(GetWidget()));
+        test_support::LetTheLoopRun();
+    }
+    void DragGrip(QPoint by)
+    {
+        auto* grip = GetWidget()->findChild<QSizeGrip*>();
+        ASSERT_TRUE(grip);
+        ASSERT_TRUE(grip->isVisible());
+        QWidget* window = GetWidget();
+        const QPoint from = grip->mapTo(window, grip->rect().center());
+        test_support::UserDrag(window, from, from + by, 4);
+        test_support::LetTheLoopRun();
+    }
+
+    SheetPage page;
+};
+
+// A sheet dragged larger by its grip: the buttons keep to the corner, the
+// tab row and the page grow, and so does the page's stretching field; it
+// never shrinks below its first size; closed
+// and opened again (also from the profile file alone, as after a restart)
+// it comes back at its size and place, under its own key.
+TEST_F(ResizableDialogTest, ASheetFollowsItsGripAndComesBackAtItsPlace)
+{
+    QRect resized;
+    CRect ok, area, field;
+    {
+        Sheet sheet;
+        sheet.Open();
+        const QRect first = sheet.Place();
+        const CRect ok0 = sheet.ButtonRect(IDOK), area0 = sheet.PageRect(),
+                    field0 = sheet.FieldRect();
+        auto* tabs = sheet.GetTabWidget();
+        ASSERT_TRUE(tabs);
+        const int tabs0 = tabs->width();
+        sheet.DragGrip(QPoint(90, 50));
+        resized = sheet.Place();
+        ASSERT_EQ(resized.size(), first.size() + QSize(90, 50));
+        ok = sheet.ButtonRect(IDOK);
+        area = sheet.PageRect();
+        EXPECT_EQ(ok, CRect(ok0.left + 90, ok0.top + 50, ok0.right + 90, ok0.bottom + 50));
+        EXPECT_EQ(area, CRect(area0.left, area0.top, area0.right + 90, area0.bottom + 50));
+        EXPECT_EQ(tabs->width(), tabs0 + 90);
+        field = sheet.FieldRect();
+        EXPECT_EQ(field, CRect(field0.left, field0.top, field0.right + 90, field0.bottom + 50));
+
+        sheet.DragGrip(QPoint(-300, -300));
+        EXPECT_EQ(sheet.Place().size(), first.size());
+        EXPECT_EQ(sheet.ButtonRect(IDOK), ok0);
+        EXPECT_EQ(sheet.FieldRect(), field0);
+        sheet.DragGrip(QPoint(90, 50));
+        sheet.GetWidget()->move(sheet.GetWidget()->pos() + QPoint(30, 20));
+        test_support::LetTheLoopRun();
+        resized = sheet.Place();
+        test_support::UserPressButton(
+            dynamic_cast<CDialogControl*>(sheet.GetDlgItem(IDCANCEL))->GetControlWidget());
+        test_support::LetTheLoopRun();
+        sheet.DestroyWindow();
+    }
+    EXPECT_FALSE(GetProfileString("DlgCtrlID:TestSheet", "WindowPos", "").IsEmpty());
+    EXPECT_TRUE(GetProfileString("DlgCtrlID:0", "WindowPos", "").IsEmpty());
+    {
+        Sheet again;
+        again.Open();
+        EXPECT_EQ(again.Place(), resized);
+        EXPECT_EQ(again.ButtonRect(IDOK), ok);
+        EXPECT_EQ(again.PageRect(), area);
+        EXPECT_EQ(again.FieldRect(), field);
+    }
+    const QString copy = m_dir.path() + "/copy.ini";
+    ASSERT_TRUE(QFile::copy(m_dir.path() + "/tessaly.ini", copy));
+    SetProfilePath(copy.toUtf8().constData());
+    Sheet restarted;
+    restarted.Open();
+    EXPECT_EQ(restarted.Place(), resized);
+    EXPECT_EQ(restarted.ButtonRect(IDOK), ok);
+    EXPECT_EQ(restarted.PageRect(), area);
+    EXPECT_EQ(restarted.FieldRect(), field);
 }
 
 } // namespace

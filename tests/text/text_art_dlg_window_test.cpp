@@ -509,11 +509,35 @@ TEST_F(TextArtDialogWindow, ThreeDAndBevelExtrudeTheSample)
     EXPECT_NE(dynamic_cast<C3DGridEntity*>(placed[0]), nullptr);
 }
 
+// On a machine whose paper is Letter: the drawing's page, and so the view's
+// zoom, is Letter's. A Text Art's outlines are flattened for the zoom it is
+// drawn at, so its extents differ by a little from one zoom to another.
+class TextArtDialogOnLetter : public TextArtDialogWindow {
+protected:
+    void PrepareApplication() override
+    {
+        TextArtDialogWindow::PrepareApplication();
+        m_hadPaper = qEnvironmentVariableIsSet("PAPERSIZE");
+        m_paper = qgetenv("PAPERSIZE");
+        qputenv("PAPERSIZE", "letter");
+    }
+    void TearDown() override
+    {
+        TextArtDialogWindow::TearDown();
+        if (m_hadPaper)
+            qputenv("PAPERSIZE", m_paper);
+        else
+            qunsetenv("PAPERSIZE");
+    }
+    bool m_hadPaper = false;
+    QByteArray m_paper;
+};
+
 // A double click on a 3-D Text Art opens the dialog on the text it keeps,
 // with 3-D on; Bold and OK put a bold 3-D object in its place, its extents
 // starting where the old one's did, and nothing else is pasted. Undo puts
 // the old object back as it was drawn.
-TEST_F(TextArtDialogWindow, DoubleClickOnA3DTextArtEditsItInPlace)
+TEST_F(TextArtDialogOnLetter, DoubleClickOnA3DTextArtEditsItInPlace)
 {
     struct Flat {
         ~Flat() { SetTextArt3D(false); }

@@ -169,8 +169,10 @@ TEST_F(GridSnapWindow, APointNearTheGridSnapsAndTheCursorGoesThereUnlessItIsNear
     doc->SetShowGrid(FALSE);
     CPoint3D hidden = q;
     hidden.x += Pixel();
+    const CPoint3D unsnapped = hidden;
     EXPECT_EQ(view->GridSnapPoint(hidden), 0);
-    EXPECT_DOUBLE_EQ(hidden.x, grid.x + Pixel());
+    EXPECT_EQ(hidden.x, unsnapped.x);
+    EXPECT_EQ(hidden.y, unsnapped.y);
 }
 
 TEST_F(GridSnapWindow, SnapGridInTheSmartMouseListSnapsTheMoveAndTheClick)

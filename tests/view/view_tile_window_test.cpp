@@ -3,6 +3,7 @@
 // the last one, and the tiles found again after the main window changes size.
 #include "../support/drawing_window.h"
 #include "../support/modal_answer.h"
+#include "geometry/view_tiling.h"
 #include "platform/dialog.h"
 #include "platform/dialog_controls.h"
 #include "platform/mdi.h"
@@ -223,6 +224,46 @@ TEST_F(TileWindow, TileSettingsCancelledChangesNothing)
     EXPECT_EQ(app->defaultTile, 2);
     EXPECT_EQ(GetProfileInt("Default Tile", "Tile", -1), -1) << "nothing written";
     EXPECT_EQ(doc->GetViews().size(), views);
+}
+
+// A drawing laid out in tiles by Tile Settings follows the main window when
+// it changes size: each view goes to its tile of the new drawing area
+// without a command of the test's.
+TEST_F(TileWindow, ResizingTheMainWindowTilesAnAutoTiledDrawingAgain)
+{
+    app->defaultTile = 0;
+    test_support::WhenModalShown("Tessaly Default Views", [](QWidget* w) {
+        QWidget* fourth = LayoutButton(w, 4);
+        ASSERT_TRUE(fourth);
+        test_support::UserClick(fourth, fourth->rect().center());
+        test_support::UserPressButton(test_support::ButtonOf(w, "OK"));
+    });
+    Command(10048);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetAutoTile(), 4);
+    ASSERT_EQ(doc->GetViews().size(), 3u);
+    const CRect before = frame->GetMdiClientRect();
+
+    frame->GetWidget()->resize(frame->GetWidget()->size() + QSize(-200, -120));
+    test_support::LetTheLoopRun();
+    const CRect area = frame->GetMdiClientRect();
+    ASSERT_EQ(area.Width(), before.Width() - 200);
+    ASSERT_EQ(area.Height(), before.Height() - 120);
+    ASSERT_EQ(doc->GetViews().size(), 3u);
+    CPoint at[kMostTiles];
+    int heights[kMostTiles] {}, widths[kMostTiles] {};
+    double zooms[kMostTiles] {};
+    const int count
+        = ComputeTileLayoutIn(area.Width(), area.Height(), 4, at, heights, widths, zooms);
+    ASSERT_EQ(count, 3);
+    for (int tile = 0; tile < count; ++tile) {
+        CViewPort* port = ViewInTile(tile);
+        ASSERT_TRUE(port) << tile;
+        EXPECT_EQ(Placed(port),
+            CRect(at[tile].x, at[tile].y, at[tile].x + widths[tile], at[tile].y + heights[tile]))
+            << tile;
+    }
+    EXPECT_LE(Placed(ViewInTile(2)).right, area.Width());
 }
 
 } // namespace

@@ -185,8 +185,8 @@ int OptimizeCutterPath(ImmediateCall& call)
     return result;
 }
 
-// Origin: x and y of the first point. FIXME: the view repaints its rulers
-// once it has them.
+// Origin: x and y of the first point; the rulers of every window on the
+// drawing measure from there.
 int SetOrigin(ImmediateCall& call)
 {
     if (call.count < 1)
@@ -194,6 +194,8 @@ int SetOrigin(ImmediateCall& call)
     CPoint3D* origin = call.doc.GetOriginPoint();
     origin->x = call.points[0].x;
     origin->y = call.points[0].y;
+    for (CViewPort* view : call.doc.GetViews())
+        view->UpdateRulers();
     return 1;
 }
 

@@ -109,7 +109,11 @@ void CFixedAngleDlg::OnOK()
 CUnitDlg::CUnitDlg(CWnd* parent)
     : CDialog(IDD, parent)
 {
-    OnNotification(IDC_UNIT_DISTANCE, EN_CHANGE, [this] { m_edited = 1; });
+    OnNotification(IDC_UNIT_DISTANCE, EN_CHANGE, [this] {
+        CString text;
+        GetDlgItemText(IDC_UNIT_DISTANCE, text);
+        m_edited = text != m_shown ? 1 : 0;
+    });
     OnNotification(IDC_UNIT_DISTANCE, EN_KILLFOCUS, [this] {
         if (IsModalRunning())
             UpdateData(TRUE);
@@ -119,13 +123,20 @@ CUnitDlg::CUnitDlg(CWnd* parent)
 void CUnitDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
+    const bool writes = !dx->m_bSaveAndValidate || !m_edited;
     ExchangeGuarded(dx, kUnitField, m_distance, &m_edited);
+    // The field written by the dialog itself is no edit of the user's.
+    if (writes && GetSafeHwnd()) {
+        GetDlgItemText(IDC_UNIT_DISTANCE, m_shown);
+        m_edited = 0;
+    }
 }
 
 BOOL CUnitDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetDlgItemText(IDC_UNIT_DISTANCE, FormatValueTrimmed(m_distance, kLengthPrecision).c_str());
+    m_shown = FormatValueTrimmed(m_distance, kLengthPrecision).c_str();
+    SetDlgItemText(IDC_UNIT_DISTANCE, m_shown);
     GotoDlgCtrl(GetDlgItem(IDC_UNIT_DISTANCE));
     GetFrameContext().CenterWindowOnFrame(this);
     m_edited = 0;

@@ -55,6 +55,11 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+
+private:
+    // The distance as the field first showed it: that text taken back is
+    // the measured distance itself, not its rounded figure.
+    CString m_shown;
 };
 
 // Commands 10099 and 10093: the dialog runs with the main frame marked

@@ -34,6 +34,8 @@ constexpr WORD kWeldTwo = 10473;
 constexpr WORD kRun = 10486;
 constexpr WORD kSelectAll = 10133;
 constexpr WORD kFitToAllWindows = 10384;
+constexpr WORD kFitPaperToAllWindows = 10090;
+constexpr WORD kZoomInOnce = 10054;
 constexpr WORD kUndo = 57643;
 
 std::vector<CPoint3D> PointsOf(const CEntity& entity)
@@ -488,6 +490,10 @@ protected:
 TEST_P(ViewCommandWithASelection, ChangesOnlyTheView)
 {
     const ViewCommand& c = GetParam();
+    // An opened drawing shows its paper fitted already: the paper fit is
+    // seen from a view zoomed in first.
+    if (c.id == kFitPaperToAllWindows)
+        Menu(kZoomInOnce);
     const int nextId = doc->GetNextEntityID();
     const std::vector<CEntity*> entities = Entities();
     const double zoom = view->GetZoomFactor();
@@ -519,8 +525,8 @@ TEST_P(ViewCommandWithASelection, ChangesOnlyTheView)
 
 INSTANTIATE_TEST_SUITE_P(Views, ViewCommandWithASelection,
     testing::Values(ViewCommand { "FitToAllWindows", kFitToAllWindows },
-        ViewCommand { "FitPaperToAllWindows", 10090 }, ViewCommand { "ZoomIn", 10054 },
-        ViewCommand { "ZoomOut", 10055 }),
+        ViewCommand { "FitPaperToAllWindows", kFitPaperToAllWindows },
+        ViewCommand { "ZoomIn", 10054 }, ViewCommand { "ZoomOut", 10055 }),
     [](const testing::TestParamInfo<ViewCommand>& info) { return std::string(info.param.name); });
 
 } // namespace
