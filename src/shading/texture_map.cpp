@@ -3,11 +3,8 @@
 #include "platform/cstring_qt.h"
 #include "platform/dib.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -154,36 +151,6 @@ bool LoadTextureFile(const CString& path, TextureImage& image)
         return false;
     const std::vector<BYTE> dib = PackedDibFromImage(picture, 24);
     return !dib.empty() && TextureFromPackedDib(dib.data(), dib.size(), image);
-}
-
-CString UserTextureFolder()
-{
-    return FromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + "/tessaly/textures/");
-}
-
-CString BareTextureFileName(const CString& name)
-{
-    const std::string& text = name.str();
-    if (text.empty() || text == "." || text == ".."
-        || text.find_first_of("/\\:") != std::string::npos || text.find("..") != std::string::npos)
-        return {};
-    return name;
-}
-
-CString FindTextureFile(const CString& name, const CString& programFolder)
-{
-    const CString bare = BareTextureFileName(name);
-    if (bare.IsEmpty())
-        return {};
-    for (const CString& folder : { UserTextureFolder(), programFolder }) {
-        if (folder.IsEmpty())
-            continue;
-        const QString path = QDir(ToQString(folder)).filePath(ToQString(bare));
-        if (QFileInfo(path).isFile())
-            return FromQString(path);
-    }
-    return {};
 }
 
 // ---- The image ----

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "geometry/point3d.h"
+#include "geometry/texture_info.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
 
@@ -44,16 +45,6 @@ bool TextureFromPackedDib(const BYTE* data, std::size_t size, TextureImage& imag
 // Reads a picture file: a BMP file as stored, any other picture Qt reads as
 // 24 bits a pixel.
 bool LoadTextureFile(const CString& path, TextureImage& image);
-
-// The folder of the user's textures of shaded objects: "tessaly/textures/"
-// in the XDG data home. Imported textures go there.
-CString UserTextureFolder();
-// A texture name as an object stores it: a file name without any folder.
-// Names read from a file that are not bare (a path, "..") give "".
-CString BareTextureFileName(const CString& name);
-// The picture of a texture name: the user's folder first, then the
-// program's own texture folder `programFolder`; "" when neither holds it.
-CString FindTextureFile(const CString& name, const CString& programFolder);
 
 class CKrdTexMap {
 public:
