@@ -845,7 +845,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(11088, kOrdinary), // Apply Formatting
     Refused(11150, "own handler", kWaitsForPictureAdjust), // Crop Picture
     Refused(11184, "own handler", kWaitsForPictureAdjust), // Select Color
-    StartRunPage(15434, kNested, 64438), // Material & Texture
+    StartRunPage(15434, kNested), // Material & Texture
     HandlerResult(34001, 34009, &OnLightPosition, "OnLightPosition"), // light positions
     Handler(57602, &OnClose, "OnClose"), // Close
 
