@@ -12,7 +12,15 @@
 #include "platform/dialog_controls.h"
 #include "ui/dialogs/material_sheet.h"
 
+#include "../support/file_dialog_answer.h"
+#include "context/app_context.h"
+
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <QTabBar>
+
+#include <string>
 
 namespace {
 
@@ -28,6 +36,50 @@ constexpr WORD kUndo = 57643;
 
 class MaterialWindow : public test_support::DrawingWindowTest {
 protected:
+    // The user's texture folder is one of the test's own.
+    void PrepareApplication() override
+    {
+        previousDataHome = qgetenv("XDG_DATA_HOME");
+        hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+    }
+    void TearDown() override
+    {
+        DrawingWindowTest::TearDown();
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", previousDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    QString UserFolder() const { return dir.path() + "/data/tessaly/textures"; }
+    void DrawShadedBox()
+    {
+        Command(kCreateAsWireframe);
+        Command(kCreateShaded);
+        Command(kBox);
+        Drag(QPoint(340, 240), QPoint(460, 360), 6);
+        Command(kEsc);
+        QApplication::processEvents();
+    }
+    // Chooses item `name` of a page's samples and presses the page's Apply.
+    void ApplySample(CMaterialSamplePage& page, const QString& name)
+    {
+        QListWidget* list = ListOf(page.GetDlgItem(CMaterialSamplePage::IDC_SAMPLES));
+        ASSERT_TRUE(list);
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        list->scrollToItem(found[0]);
+        test_support::UserClick(list->viewport(), list->visualItemRect(found[0]).center());
+        QApplication::processEvents();
+        auto* apply
+            = dynamic_cast<CDialogControl*>(page.GetDlgItem(CMaterialSamplePage::IDC_APPLY));
+        ASSERT_TRUE(apply);
+        test_support::UserPressButton(apply->GetControlWidget());
+        QApplication::processEvents();
+    }
+    QByteArray previousDataHome;
+    bool hadDataHome = false;
+
     C3DGridEntity* Box() const
     {
         for (CEntity* entity : Entities())
@@ -116,6 +168,72 @@ TEST_F(MaterialWindow, TheSheetGivesTheBoxOakAndUndoTakesItBack)
     EXPECT_EQ(box->GetTextureCode(), oak);
     Click(QPoint(700, 500));
     test_support::ExpectPicture(Area(Shown()), "shading/box_oak");
+}
+
+// The Texture page lists the pictures of the user's texture folder; one
+// applied to the selected box textures it: the screen shows the picture's
+// two colours on the box. Import copies a picture in from elsewhere.
+TEST_F(MaterialWindow, ATexturePictureFromTheUsersFolderCoversTheBox)
+{
+    ASSERT_TRUE(QDir().mkpath(UserFolder()));
+    QImage checker(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            checker.setPixel(x, y, (x / 4 + y / 4) % 2 ? qRgb(220, 30, 30) : qRgb(30, 30, 220));
+    ASSERT_TRUE(checker.save(UserFolder() + "/checker.bmp", "BMP"));
+    DrawShadedBox();
+    C3DGridEntity* box = Box();
+    ASSERT_TRUE(box);
+    const QImage plain = Area(Shown());
+    Command(kSelectAll);
+    Command(kMaterialTexture);
+    CMaterialSheet* sheet = GetMaterialSheet();
+    ASSERT_TRUE(sheet && sheet->IsWindowVisible());
+    auto* tabs = sheet->GetTabWidget();
+    ASSERT_TRUE(tabs);
+    auto* bar = tabs->findChild<QTabBar*>();
+    if (!bar)
+        bar = qobject_cast<QTabBar*>(tabs);
+    ASSERT_TRUE(bar);
+    test_support::UserClick(bar, bar->tabRect(1).center());
+    QApplication::processEvents();
+    ASSERT_EQ(sheet->GetActivePage(), &sheet->GetTexturePage());
+    ApplySample(sheet->GetTexturePage(), "checker.bmp");
+    EXPECT_EQ(std::string(box->GetTextureFile().GetString()), "checker.bmp");
+
+    Command(kEsc);
+    Click(QPoint(700, 500));
+    const QImage textured = Area(Shown());
+    int red = 0, blue = 0;
+    for (int y = 0; y < textured.height(); ++y)
+        for (int x = 0; x < textured.width(); ++x) {
+            const QRgb c = textured.pixel(x, y);
+            red += qRed(c) > 2 * qBlue(c) + 40;
+            blue += qBlue(c) > 2 * qRed(c) + 40;
+        }
+    EXPECT_GT(red, 1000);
+    EXPECT_GT(blue, 1000);
+    EXPECT_NE(textured, plain);
+
+    // Import: a picture from elsewhere goes into the user's folder and the
+    // list.
+    const QString elsewhere = dir.path() + "/from";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(checker.save(elsewhere + "/stripes.bmp", "BMP"));
+    app->paths[kTextureDir3D] = elsewhere.toUtf8().constData();
+    int shown = 0;
+    test_support::WhenFileDialogShownType("stripes.bmp", &shown);
+    auto* import = dynamic_cast<CDialogControl*>(
+        sheet->GetTexturePage().GetDlgItem(CPropPageTexture::IDC_IMPORT));
+    ASSERT_TRUE(import);
+    test_support::UserPressButton(import->GetControlWidget());
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(QFile::exists(UserFolder() + "/stripes.bmp"));
+    QListWidget* list
+        = ListOf(sheet->GetTexturePage().GetDlgItem(CMaterialSamplePage::IDC_SAMPLES));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->findItems("stripes.bmp", Qt::MatchExactly).size(), 1);
 }
 
 } // namespace
