@@ -526,6 +526,28 @@ TEST(ShadeEntityArchive, TextureNamesFromAFileAreBareNames)
     }
 }
 
+// So is the picture name of a texture fill.
+TEST(ShadeEntityArchive, TextureFillNamesFromAFileAreBareNames)
+{
+    for (const auto& [stored, read] : { std::pair { "tile.bmp", "tile.bmp" }, { "../tile.bmp", "" },
+             { "/tmp/x.bmp", "" }, { "a\\b.bmp", "" } }) {
+        CKrdDoc source;
+        CPoint3D square[5]
+            = { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 }, { 0, 0, 0 } };
+        const int id = source.AddEntity(1, square, 5, "");
+        ASSERT_GT(id, 0);
+        source.SetEntityFillMode(id, 4);
+        source.SetEntityHatchName(id, stored);
+        const std::vector<BYTE> bytes = WriteDrawing(source);
+        CKrdDoc doc;
+        ReadDrawing(doc, bytes);
+        ASSERT_EQ(doc.GetRootGroup()->GetMemberIDs().size(), 1u);
+        char name[64] = {};
+        doc.GetEntityHatchName(doc.GetRootGroup()->GetMemberIDs()[0], name);
+        EXPECT_EQ(std::string(name), std::string(read)) << stored;
+    }
+}
+
 // A cut stream, or a texture name longer than what follows, fails the load
 // and leaves the document as it was.
 TEST(ShadeEntityArchive, BrokenStreamsAreRefused)
