@@ -581,12 +581,17 @@ void CShadeRenderer::DepthFill(const ShadePolygon& polygon, bool cut)
             xa = std::max(xa, m_left);
             xb = std::min(xb, m_right);
             const double step = (z2 - z1) / (x2 - x1);
-            double z = z1 + (xa - x1) * step;
+            const double z0 = z1 + (xa - x1) * step;
             float* row = m_depth[std::size_t(y - m_depthTop)] - m_depthLeft;
-            for (int x = xa; x <= xb; ++x, z += step) {
-                if (cut)
-                    row[x] = kEmptyDepth;
-                else if (z < row[x])
+            if (cut) {
+                std::fill(row + xa, row + xb + 1, kEmptyDepth);
+                continue;
+            }
+            // Each pixel's depth from the span's start: no chain of additions
+            // from pixel to pixel.
+            for (int x = xa; x <= xb; ++x) {
+                const double z = z0 + (x - xa) * step;
+                if (z < row[x])
                     row[x] = float(z);
             }
         }
@@ -943,8 +948,9 @@ void CShadeRenderer::TexturedFill(const ShadePolygon& polygon, const MaterialTer
             const int r = texelIndex(K[4] * y + K[5], tilesV, th);
             const int* columns = m_texelColumns.data() - m_left;
             const std::size_t base = std::size_t(std::max(r, 0)) * std::size_t(tw);
-            for (int x = xs; x <= xe; ++x, d += dz, pixel += 3) {
-                if (float(d) > depth[x])
+            const double d0 = d;
+            for (int x = xs; x <= xe; ++x, pixel += 3) {
+                if (float(d0 + (x - xs) * dz) > depth[x])
                     continue;
                 const int c = columns[x];
                 const std::uint32_t bgr = lit[r < 0 || c < 0 ? none : base + std::size_t(c)];
@@ -1070,6 +1076,9 @@ void CShadeRenderer::ShadeTexturedGrid(const ShadeWalkEntry& grid)
 bool CShadeRenderer::Render(const ShadeScene& scene, const CBackgroundZBuffer& buffer,
     ShadeImage& image, const std::atomic<bool>* cancel)
 {
+    // The image's block is used again: a render into the same image, the
+    // next of an object, takes no fresh memory.
+    std::vector<BYTE> block = std::move(image.bits);
     image = ShadeImage {};
     m_cancel = cancel;
     if (!buffer.HasBlocks())
@@ -1100,6 +1109,7 @@ bool CShadeRenderer::Render(const ShadeScene& scene, const CBackgroundZBuffer& b
     work.width = right - left + 1;
     work.height = bottom - top + 1;
     work.stride = ((work.width * 24 + 31) & ~31) / 8;
+    work.bits = std::move(block);
     work.bits.assign(std::size_t(work.stride) * std::size_t(work.height), 255);
     m_image = &work;
     m_random.seed(kJitterSeed);
