@@ -9,6 +9,7 @@
 
 #include "document/material_table.h"
 #include "entities/grid_entity.h"
+#include "platform/cmd_target.h"
 #include "platform/dialog_controls.h"
 #include "ui/dialogs/material_sheet.h"
 
@@ -77,6 +78,14 @@ protected:
         test_support::UserPressButton(apply->GetControlWidget());
         QApplication::processEvents();
     }
+    // The check mark the menu item shows.
+    int Checked(UINT id)
+    {
+        CTestCmdUI ui(id);
+        ui.m_nCheck = -1;
+        ui.DoUpdate(frame, FALSE);
+        return ui.m_nCheck;
+    }
     QByteArray previousDataHome;
     bool hadDataHome = false;
 
@@ -137,6 +146,7 @@ TEST_F(MaterialWindow, TheSheetGivesTheBoxOakAndUndoTakesItBack)
     CMaterialSheet* sheet = GetMaterialSheet();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->IsWindowVisible());
+    EXPECT_EQ(Checked(kMaterialTexture), 1);
     ApplyMaterial(*sheet, "Oak");
     const WORD oak = FindMaterialByName("Oak");
     ASSERT_NE(oak, kNoMaterial);
@@ -144,6 +154,7 @@ TEST_F(MaterialWindow, TheSheetGivesTheBoxOakAndUndoTakesItBack)
     // The sheet is hidden again by its command and shown by the next.
     Command(kMaterialTexture);
     EXPECT_FALSE(sheet->IsWindowVisible());
+    EXPECT_EQ(Checked(kMaterialTexture), 0);
 
     Command(kEsc);
     Click(QPoint(700, 500));

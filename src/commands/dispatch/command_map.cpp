@@ -900,6 +900,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(11087, &OnUpdateWithSelection, "with a selection"),
     UpdateWith(11088, &OnUpdateWithSelection, "with a selection"),
     UpdateWith(10952, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(15434, &OnUpdateMaterialSheet, "checked while the sheet shows"),
     UpdateWith(10965, &OnUpdateWithSelection, "with a selection"),
     UpdateWith(10994, &OnUpdateWithSelection, "with a selection"),
     UpdateWith(10617, &OnUpdateSelectionAmongTwo, "with a selection of two entities"),
