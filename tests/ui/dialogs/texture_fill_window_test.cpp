@@ -134,14 +134,16 @@ TEST_F(TextureFillWindowTest, APickedSquareIsFilledWithTheChosenPicture)
 TEST_F(TextureFillWindowTest, ImportCopiesIntoTheUsersFolderAndAsksBeforeReplacing)
 {
     SavePicture(dir.path() + "/from/stone.bmp", qRgb(90, 90, 90));
+    SavePicture(ProgramFolder() + "/bricks.bmp", qRgb(200, 40, 40));
     Command(kTextureFill);
     CTextureFillRibbon* ribbon = RibbonShown();
     ASSERT_NE(ribbon, nullptr);
     Import(*ribbon, "stone.bmp");
     EXPECT_EQ(ColourOf(UserFolder() + "/stone.bmp"), qRgb(90, 90, 90));
     EXPECT_FALSE(QFile::exists(ProgramFolder() + "/stone.bmp"));
-    EXPECT_EQ(Listed(*ribbon), (std::vector<std::string> { "stone.bmp" }));
-    EXPECT_EQ(std::string(ribbon->m_textureName.GetString()), "stone.bmp");
+    EXPECT_EQ(Listed(*ribbon), (std::vector<std::string> { "bricks.bmp", "stone.bmp" }));
+    // The texture chosen before stays chosen.
+    EXPECT_EQ(std::string(ribbon->m_textureName.GetString()), "bricks.bmp");
     EXPECT_TRUE(messages.requests().empty());
 
     // Another picture of the same name: No keeps the one there, Yes
@@ -184,6 +186,25 @@ TEST_F(TextureFillWindowTest, RepeatOffEmptiesTheScaleAndStretchesThePicture)
     EXPECT_EQ(doc->GetEntityFillMode(square->GetID()), 4);
     EXPECT_EQ(square->GetHatchScale(), 0.0f);
     EXPECT_EQ(Shown().convertToFormat(QImage::Format_RGB32).pixel(400, 300), qRgb(200, 40, 40));
+}
+
+// With no texture picture anywhere, Texture Fill starts with Import; the
+// picture chosen becomes the texture.
+TEST_F(TextureFillWindowTest, WithoutTexturesTheCommandStartsWithImport)
+{
+    SavePicture(dir.path() + "/from/first.bmp", qRgb(90, 140, 90));
+    app->paths[kBmpDir] = (dir.path() + "/from").toUtf8().constData();
+    int shown = 0;
+    test_support::WhenFileDialogShownType("first.bmp", &shown);
+    Command(kTextureFill);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    CTextureFillRibbon* ribbon = RibbonShown();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_TRUE(QFile::exists(UserFolder() + "/first.bmp"));
+    EXPECT_EQ(Listed(*ribbon), (std::vector<std::string> { "first.bmp" }));
+    EXPECT_EQ(std::string(ribbon->m_textureName.GetString()), "first.bmp");
 }
 
 } // namespace

@@ -22,6 +22,9 @@ namespace {
 
 constexpr COLORREF kWhite = 0x02FFFFFF;
 
+// Posted to the ribbon by itself: Import once its window is up.
+constexpr int kImportAtStart = 6925;
+
 const NumericField kScaleField { CTextureFillRibbon::IDC_SCALE, 0.0001, 100000.0, kNoWrap,
     kLengthPrecision, kEditPlainNumber };
 
@@ -46,6 +49,7 @@ CTextureFillRibbon::CTextureFillRibbon(WORD command, CWnd* parent)
         ShowRepeat();
     });
     OnClicked(IDC_IMPORT, [this] { OnImport(); });
+    OnClicked(kImportAtStart, [this] { OnImport(); });
     const CAppContext& app = GetAppContext();
     m_textureName = app.GetTextureName();
     m_scale = app.GetTextureScale();
@@ -144,6 +148,9 @@ BOOL CTextureFillRibbon::OnInitDialog()
     const BOOL result = CKdDialog::OnInitDialog();
     FillTextureList();
     ShowRepeat();
+    // No texture to fill with: the command starts by asking for one.
+    if (m_textureName.IsEmpty())
+        PostMessage(WM_COMMAND, kImportAtStart, 0);
     return result;
 }
 
