@@ -288,8 +288,8 @@ struct AppSettings {
     double patternAngle = 0.0;
     int patternNumber = 0;
     CString textureName;
-    double textureScale = 0.0;
-    int textureScaleSet = 0;
+    double textureScale = 1.0;
+    int textureScaleSet = 1;
     // The line-style bar's "Line type", "Scale" and "Width" boxes: which
     // attributes its Apply button gives the selection.
     int applyLineType = 1;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 IMPLEMENT_SERIAL(CDrawEntity, CEntity, VERSIONABLE_SCHEMA | 5)
@@ -34,6 +35,8 @@ namespace {
 // arrowheads, travel in this part.
 constexpr int kReferencePointSchema = 1;
 constexpr int kArrowheadSchema = 3;
+// The fill kind of a texture fill, whose pattern name is a picture file.
+constexpr BYTE kTextureFillKind = 4;
 // Outline ends nearer than this in x and in y meet.
 constexpr double kClosedTolerance = 0.01;
 constexpr int kArcSteps = 18;
@@ -301,6 +304,15 @@ void CDrawEntity::Serialize(CArchive& ar)
     archive_fields::Read(ar, m_fillColors[0], m_fillColors[1]);
     archive_fields::ReadBytes(
         ar, reinterpret_cast<BYTE*>(m_patternName.data()), m_patternName.size());
+    // A texture fill names its picture in the texture folders: a name with
+    // a folder in it, from a file made elsewhere, names none.
+    if (m_fillKind == kTextureFillKind) {
+        const std::string name(
+            m_patternName.data(), strnlen(m_patternName.data(), m_patternName.size()));
+        if (name == "." || name.find_first_of("/\\:") != std::string::npos
+            || name.find("..") != std::string::npos)
+            m_patternName.fill(0);
+    }
     archive_fields::Read(ar, m_hatchScale, m_hatchAngle, m_effectKind, m_effectColors[0],
         m_effectColors[1], m_effectValue, m_effectOffsetX, m_effectOffsetY, option,
         m_smartLineColors[0], m_smartLineColors[1]);

@@ -6,6 +6,7 @@
 #include "context/view_port.h"
 #include "entities/draw_entity.h"
 #include "entities/draw_entity_scratch.h"
+#include "geometry/texture_info.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/file.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegion>
 #include <QUrl>
@@ -325,6 +327,10 @@ CString GetTexturePicturePath(const CString& fillName)
         if (part.isEmpty() || part == "." || part == "..")
             return {};
     }
+    // The user's pictures first (imports go there), then the program's.
+    const QString user = ToQString(UserTextureFolder()) + name;
+    if (QFileInfo(user).isFile())
+        return FromQString(user);
     QString folder = ToQString(GetAppContext().GetProgramDirectory());
     while (folder.endsWith('/') || folder.endsWith('\\'))
         folder.chop(1);

@@ -11,8 +11,10 @@
 #include "platform/dc.h"
 #include "platform/dib.h"
 #include "platform/gdi_objects.h"
+
 #include "platform/resources.h"
 #include "render/polyline.h"
+#include <string>
 
 #include <cstring>
 #include <new>
@@ -314,8 +316,15 @@ void CShadeEntity::Serialize(CArchive& ar)
     ar >> m_faceNormal.x >> m_faceNormal.y >> m_faceNormal.z;
     ar >> m_shadeReserved >> m_lightPosition >> m_lightIntensity;
     m_textureFile.Empty();
-    if (GetLoadingSchema() > kNoTextureFileSchema)
+    if (GetLoadingSchema() > kNoTextureFileSchema) {
         ar >> m_textureFile;
+        // The name is looked up in the texture folders: a name with a
+        // folder in it, from a file made elsewhere, names no texture.
+        const std::string& name = m_textureFile.str();
+        if (name == "." || name.find_first_of("/\\:") != std::string::npos
+            || name.find("..") != std::string::npos)
+            m_textureFile.Empty();
+    }
 }
 
 void CShadeEntity::CopyAttributesFrom(CEntity* source)

@@ -1,6 +1,12 @@
 // Names and bitmap resource ids of the built-in textures.
 #include "geometry/texture_info.h"
 
+#include "platform/cstring_qt.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include <string>
 
 namespace {
@@ -34,4 +40,34 @@ int GetTextureInfo(int number, TextureInfo* info)
         }
     }
     return 0;
+}
+
+CString UserTextureFolder()
+{
+    return FromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + "/tessaly/textures/");
+}
+
+CString BareTextureFileName(const CString& name)
+{
+    const std::string& text = name.str();
+    if (text.empty() || text == "." || text == ".."
+        || text.find_first_of("/\\:") != std::string::npos || text.find("..") != std::string::npos)
+        return {};
+    return name;
+}
+
+CString FindTextureFile(const CString& name, const CString& programFolder)
+{
+    const CString bare = BareTextureFileName(name);
+    if (bare.IsEmpty())
+        return {};
+    for (const CString& folder : { UserTextureFolder(), programFolder }) {
+        if (folder.IsEmpty())
+            continue;
+        const QString path = QDir(ToQString(folder)).filePath(ToQString(bare));
+        if (QFileInfo(path).isFile())
+            return FromQString(path);
+    }
+    return {};
 }

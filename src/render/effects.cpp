@@ -8,6 +8,7 @@
 #include "geometry/entity_tessellation.h"
 #include "geometry/point_arrays.h"
 #include "geometry/spline_points.h"
+#include "geometry/texture_info.h"
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/cstring_qt.h"
@@ -917,7 +918,11 @@ int FillEntityTexture(CDC* dc, CViewPort* view, const std::vector<CPoint3D>& out
     if (name.IsEmpty() || std::strstr(name, "..") || std::strchr(name, '/')
         || std::strchr(name, '\\'))
         return 0;
-    const QImage texture(ToQString(GetAppContext().textureFolder) + ToQString(name));
+    // The user's textures first, then those shipped in the program folder.
+    const CString path = FindTextureFile(name, GetAppContext().textureFolder);
+    if (path.IsEmpty())
+        return 0;
+    const QImage texture(ToQString(path));
     if (texture.isNull())
         return 0;
     std::vector<POINT> device(static_cast<std::size_t>(count));

@@ -80,6 +80,72 @@ bool PointsFinite(const std::vector<CPoint3D>& points)
     return true;
 }
 
+// The world point of a device point on a polygon's plane: an affine map of
+// device x and y through three well-separated vertices (the projection is
+// parallel, so the map is exact on the plane).
+struct PlaneMap {
+    bool valid = false;
+    CPoint3D origin, a, b; // world: origin + alpha a + beta b
+    double x0 = 0, y0 = 0, inv[2][2] {};
+
+    CPoint3D At(double x, double y) const
+    {
+        const double dx = x - x0, dy = y - y0;
+        const double alpha = inv[0][0] * dx + inv[0][1] * dy;
+        const double beta = inv[1][0] * dx + inv[1][1] * dy;
+        return CPoint3D(origin.x + alpha * a.x + beta * b.x, origin.y + alpha * a.y + beta * b.y,
+            origin.z + alpha * a.z + beta * b.z);
+    }
+};
+
+PlaneMap PlaneMapOf(const ShadePolygon& polygon)
+{
+    PlaneMap map;
+    const std::vector<CPoint3D>& d = polygon.points;
+    const std::vector<CPoint3D>& w = polygon.world;
+    if (d.size() < 3 || w.size() != d.size())
+        return map;
+    std::size_t i1 = 0, i2 = 0;
+    double far = -1;
+    for (std::size_t i = 1; i < d.size(); ++i) {
+        const double q = std::hypot(d[i].x - d[0].x, d[i].y - d[0].y);
+        if (q > far) {
+            far = q;
+            i1 = i;
+        }
+    }
+    double area = 0;
+    for (std::size_t i = 1; i < d.size(); ++i) {
+        const double c = std::fabs(
+            (d[i1].x - d[0].x) * (d[i].y - d[0].y) - (d[i1].y - d[0].y) * (d[i].x - d[0].x));
+        if (c > area) {
+            area = c;
+            i2 = i;
+        }
+    }
+    const double ax = d[i1].x - d[0].x, ay = d[i1].y - d[0].y;
+    const double bx = d[i2].x - d[0].x, by = d[i2].y - d[0].y;
+    const double det = ax * by - ay * bx;
+    if (!(std::fabs(det) > 1e-9) || !std::isfinite(det))
+        return map;
+    map.x0 = d[0].x;
+    map.y0 = d[0].y;
+    map.inv[0][0] = by / det;
+    map.inv[0][1] = -bx / det;
+    map.inv[1][0] = -ay / det;
+    map.inv[1][1] = ax / det;
+    map.origin = w[0];
+    map.a = CPoint3D(w[i1].x - w[0].x, w[i1].y - w[0].y, w[i1].z - w[0].z);
+    map.b = CPoint3D(w[i2].x - w[0].x, w[i2].y - w[0].y, w[i2].z - w[0].z);
+    map.valid = true;
+    return map;
+}
+
+bool HasWorldPattern(int kind)
+{
+    return kind == 1 || kind == 3 || kind == 4 || kind == 5;
+}
+
 } // namespace
 
 ShadeMaterial DefaultShadeMaterial()
@@ -515,12 +581,17 @@ void CShadeRenderer::DepthFill(const ShadePolygon& polygon, bool cut)
             xa = std::max(xa, m_left);
             xb = std::min(xb, m_right);
             const double step = (z2 - z1) / (x2 - x1);
-            double z = z1 + (xa - x1) * step;
+            const double z0 = z1 + (xa - x1) * step;
             float* row = m_depth[std::size_t(y - m_depthTop)] - m_depthLeft;
-            for (int x = xa; x <= xb; ++x, z += step) {
-                if (cut)
-                    row[x] = kEmptyDepth;
-                else if (z < row[x])
+            if (cut) {
+                std::fill(row + xa, row + xb + 1, kEmptyDepth);
+                continue;
+            }
+            // Each pixel's depth from the span's start: no chain of additions
+            // from pixel to pixel.
+            for (int x = xa; x <= xb; ++x) {
+                const double z = z0 + (x - xa) * step;
+                if (z < row[x])
                     row[x] = float(z);
             }
         }
@@ -577,6 +648,8 @@ void CShadeRenderer::ShadePolygonFill(
     const int y1 = Trunc(box.maxY + 0.5);
     m_scan.Build(points.data(), n, m_attributes.data());
     m_scan.Start(y0);
+    const bool worldPattern = HasWorldPattern(terms.patternKind);
+    const PlaneMap plane = worldPattern ? PlaneMapOf(polygon) : PlaneMap {};
     auto output = [&](int x, int y, int d) {
         if (terms.patternKind == 2)
             JitterIntensity(d, terms.patternStrength);
@@ -588,7 +661,7 @@ void CShadeRenderer::ShadePolygonFill(
     };
     // Without dither or jitter every pixel of the flat polygon gets the same
     // colour: worked out once.
-    const bool plain = m_ditherMode == 0 && terms.patternKind != 2;
+    const bool plain = m_ditherMode == 0 && terms.patternKind != 2 && !plane.valid;
     BYTE plainRgb[3] = { 0, 0, 0 };
     if (plain)
         OutputPixel(m_face, terms.contrast, Clamp255(darkness), 1, 0, m_left, m_top, &plainRgb[0],
@@ -629,6 +702,24 @@ void CShadeRenderer::ShadePolygonFill(
                     }
                 continue;
             }
+            if (plane.valid) {
+                // The scanline's first and last crossings in world space.
+                const CPoint3D w0 = plane.At(m_scan.X(0), y);
+                const CPoint3D w1 = plane.At(m_scan.X(m_scan.Count() - 1), y);
+                double g = 0;
+                for (int x = xa; x <= xb; ++x, d += dz, i += di) {
+                    if (!(float(d) <= row[x]))
+                        continue;
+                    const double f = xb > xa ? double(x - xa) / double(xb - xa) : 0.0;
+                    const CPoint3D w(w0.x + (w1.x - w0.x) * f, w0.y + (w1.y - w0.y) * f,
+                        w0.z + (w1.z - w0.z) * f);
+                    if (terms.patternKind == 3
+                        || std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z) > 0.00001)
+                        g = PatternAt(w, terms, normal);
+                    output(x, y, std::clamp(Trunc(Trunc(i) - 100 * g), 0, 255));
+                }
+                continue;
+            }
             for (int x = xa; x <= xb; ++x, d += dz, i += di)
                 if (float(d) <= row[x])
                     output(x, y, Trunc(i));
@@ -636,6 +727,27 @@ void CShadeRenderer::ShadePolygonFill(
         if (y < y1)
             m_scan.Advance(y + 1);
     }
+}
+
+double CShadeRenderer::PatternAt(const CPoint3D& w, const MaterialTerms& terms, const double n[3])
+{
+    const double s = terms.patternStrength;
+    if (terms.patternKind == 3) {
+        double g = 0;
+        WoodGrain(w.x, w.y, w.z, s, &g);
+        return g;
+    }
+    const double length = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+    double q[3] = { 2 * w.x / length, 2 * w.y / length, w.z / length };
+    if (!PerturbNormal(&q[0], &q[1], &q[2], s, terms.patternKind))
+        return 0;
+    if (terms.patternKind == 1)
+        return std::min(0.0, -(0.8 - DiffuseFactor(q[0], q[1], q[2])) * 0.2);
+    double m[3] = { 100 * n[0] + q[0], 100 * n[1] + q[1], 100 * n[2] + q[2] };
+    const double ml = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    if (!(ml > 0.00001))
+        return 0;
+    return -(0.8 - DiffuseFactor(m[0] / ml, m[1] / ml, m[2] / ml)) * 0.2;
 }
 
 void CShadeRenderer::FillCutoutMask(const ShadePolygon& polygon)
@@ -682,11 +794,291 @@ void CShadeRenderer::FillCutoutMask(const ShadePolygon& polygon)
     }
 }
 
+// ---- Textured fillers ----
+
+BOOL CShadeRenderer::MeasureGridSpacing(const ShadeWalkEntry& grid)
+{
+    m_gridColumnLengths.clear();
+    m_gridRowGaps.clear();
+    const std::vector<std::vector<CPoint3D>>& rows = grid.worldRows;
+    const std::size_t R = rows.size();
+    if (R < 2 || rows[0].size() < 2)
+        return FALSE;
+    const std::size_t N = rows[0].size();
+    for (const std::vector<CPoint3D>& row : rows)
+        if (row.size() < N)
+            return FALSE;
+    auto distance = [](const CPoint3D& a, const CPoint3D& b) {
+        return std::sqrt(
+            (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    };
+    std::vector<double> columns(N + 1, 0.0), gaps(R + 1, 0.0);
+    double totalU = 0, totalV = 0;
+    for (std::size_t i = 1; i < R; ++i) {
+        const std::vector<CPoint3D>& a = rows[i - 1];
+        const std::vector<CPoint3D>& b = rows[i];
+        double sum = 0;
+        for (std::size_t k = 0; k < N; ++k) {
+            if (k > 0) {
+                columns[k] += distance(a[k], a[k - 1]);
+                if (i + 1 == R)
+                    columns[k] += distance(b[k], b[k - 1]);
+            }
+            sum += distance(b[k], a[k]);
+        }
+        gaps[i] = sum / double(N);
+        totalV += gaps[i];
+    }
+    for (std::size_t k = 1; k < N; ++k) {
+        columns[k] /= double(R);
+        totalU += columns[k];
+    }
+    columns[N] = totalU;
+    gaps[R] = totalV;
+    // A grid without extent in u or v has no texture mapping: it is drawn
+    // untextured instead of dividing by a zero total.
+    if (!(totalU > 0) || !(totalV > 0) || !std::isfinite(totalU) || !std::isfinite(totalV))
+        return FALSE;
+    m_gridColumnLengths = std::move(columns);
+    m_gridRowGaps = std::move(gaps);
+    const double unit = m_unit > 0 ? m_unit : 1.0;
+    const int width = m_texMap.ImageWidth();
+    const double aspect = m_texMap.Aspect();
+    if (width > 0 && aspect > 0)
+        m_texMap.SetTiles(unsigned(std::max(0, Trunc(48 * (totalU / unit) / width + 0.5))),
+            unsigned(std::max(0, Trunc(48 * (totalV / unit) / (width / aspect) + 0.5))));
+    return TRUE;
+}
+
+void CShadeRenderer::TexturedFill(const ShadePolygon& polygon, const MaterialTerms& terms, int mode,
+    const CPoint3D* quad, bool textured)
+{
+    const std::vector<CPoint3D>& points = polygon.points;
+    const int n = int(points.size());
+    if (n < 4 || !PointsFinite(points))
+        return;
+    double normal[3];
+    if (!DeviceNormal(points, normal))
+        return;
+    Box box = BoundsOf(points);
+    if (box.minY > m_bottom || box.maxY < m_top || box.minX > m_right || box.maxX < m_left)
+        return;
+    box.minY = std::max(box.minY, double(m_top));
+    box.maxY = std::min(box.maxY, double(m_bottom));
+    const int darkness = SurfaceDarkness(normal, terms);
+    m_attributes.assign(std::size_t(n), double(darkness));
+    const int y0 = Trunc(box.minY + 0.5);
+    const int y1 = std::min(Trunc(box.maxY + 0.5), m_bottom);
+    m_scan.Build(points.data(), n, m_attributes.data());
+    m_scan.Start(y0);
+    int xStart = 0, xEnd = 0;
+    double exactStart = 0, exactEnd = 0;
+    auto draw = [&](int x, int y, double d, int dark) {
+        if (float(d) > Cell(x, y))
+            return;
+        BYTE* pixel = m_image->Pixel(x, y);
+        if (!pixel)
+            return;
+        if (textured
+            && !m_texMap.Sample(x, y, &m_face, mode, xStart, xEnd, exactStart, exactEnd, quad))
+            m_face = m_textureFallback;
+        OutputPixel(m_face, terms.contrast, Clamp255(dark), 1, m_ditherMode, x, y, pixel + 2,
+            pixel + 1, pixel);
+    };
+    // A planar face without dither: the mapping, the lookup and the pixel
+    // output worked out in place, span by span, with the same arithmetic.
+    // (Only where the picture has no more texels than the face has pixels:
+    // lighting every texel would cost more.)
+    const bool direct = textured && mode == CKrdTexMap::kNoMode
+        && m_texMap.Kind() == CKrdTexMap::kPlanar && m_ditherMode == 0
+        && double(m_texMap.ImageWidth()) * m_texMap.ImageHeight()
+            <= (box.maxX - box.minX + 1) * (box.maxY - box.minY + 1);
+    const std::vector<std::uint32_t>* texels = direct ? &m_texMap.DecodedTexels() : nullptr;
+    const auto& K = m_texMap.Coefficients();
+    const int tw = m_texMap.ImageWidth(), th = m_texMap.ImageHeight();
+    const unsigned tilesU = m_texMap.TilesU(), tilesV = m_texMap.TilesV();
+    // Every vertex has the polygon's darkness: each texel's lit colour is
+    // worked out once for it.
+    if (direct) {
+        const BYTE dark = Clamp255(darkness);
+        const double darken = double(m_contrast[std::min<std::size_t>(terms.contrast, 99)]);
+        if (m_litDarkness != dark || m_litFallback != m_textureFallback || m_lit.empty()) {
+            m_lit.resize(texels->size() + 1);
+            for (std::size_t t = 0; t <= texels->size(); ++t) {
+                std::uint32_t color = t < texels->size() ? (*texels)[t] : CKrdTexMap::kNoTexel;
+                if (color == CKrdTexMap::kNoTexel)
+                    color = m_textureFallback & 0xFFFFFF;
+                // Pixel output without dither, as OutputPixel works it.
+                int rgb[3] = { GetRValue(color), GetGValue(color), GetBValue(color) };
+                const int m = std::max({ rgb[0], rgb[1], rgb[2] });
+                const double k = darken * dark * m;
+                for (int& v : rgb)
+                    v = Clamp255(v >= k ? Trunc(v - k) : 0);
+                if (rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255)
+                    rgb[2] = 245;
+                m_lit[t] = std::uint32_t(rgb[2]) | std::uint32_t(rgb[1]) << 8
+                    | std::uint32_t(rgb[0]) << 16;
+            }
+            m_litDarkness = dark;
+            m_litFallback = m_textureFallback;
+        }
+    }
+    // The texel column of a pixel column and the texel row of a scanline,
+    // or -1 outside the picture; the planar mapping's rectangle is upright,
+    // so u follows x alone and v y alone.
+    auto texelIndex = [](double u, unsigned tiles, int size) {
+        if (!(u >= 0 && u <= 1))
+            return -1;
+        if (tiles > 1)
+            u = tiles * u - std::trunc(tiles * u);
+        return std::clamp(int(double(int((size + 0.5) * u)) - 0.5), 0, size - 1);
+    };
+    const bool upright = direct && K[1] == 0 && K[3] == 0;
+    if (upright) {
+        m_texelColumns.resize(std::size_t(m_right - m_left + 1));
+        for (int x = m_left; x <= m_right; ++x)
+            m_texelColumns[std::size_t(x - m_left)] = texelIndex(K[0] * x + K[2], tilesU, tw);
+    }
+    auto directSpan = [&](int xs, int xe, int y, double d, double dz) {
+        const float* depth = m_depth[std::size_t(y - m_depthTop)] - m_depthLeft;
+        BYTE* pixel = m_image->Pixel(xs, y);
+        const std::uint32_t* lit = m_lit.data();
+        const std::size_t none = m_lit.size() - 1;
+        if (upright) {
+            const int r = texelIndex(K[4] * y + K[5], tilesV, th);
+            const int* columns = m_texelColumns.data() - m_left;
+            const std::size_t base = std::size_t(std::max(r, 0)) * std::size_t(tw);
+            const double d0 = d;
+            for (int x = xs; x <= xe; ++x, pixel += 3) {
+                if (float(d0 + (x - xs) * dz) > depth[x])
+                    continue;
+                const int c = columns[x];
+                const std::uint32_t bgr = lit[r < 0 || c < 0 ? none : base + std::size_t(c)];
+                pixel[0] = BYTE(bgr);
+                pixel[1] = BYTE(bgr >> 8);
+                pixel[2] = BYTE(bgr >> 16);
+            }
+            return;
+        }
+        for (int x = xs; x <= xe; ++x, d += dz, pixel += 3) {
+            if (float(d) > depth[x])
+                continue;
+            const int c = texelIndex(K[0] * x + K[1] * y + K[2], tilesU, tw);
+            const int r = texelIndex(K[3] * x + K[4] * y + K[5], tilesV, th);
+            const std::uint32_t bgr
+                = lit[r < 0 || c < 0 ? none : std::size_t(r) * std::size_t(tw) + std::size_t(c)];
+            pixel[0] = BYTE(bgr);
+            pixel[1] = BYTE(bgr >> 8);
+            pixel[2] = BYTE(bgr >> 16);
+        }
+    };
+    for (int y = y0; y <= y1; ++y) {
+        if (Cancelled())
+            return;
+        SwapErrorRows(y, y == y0);
+        for (int k = 0; k + 1 < m_scan.Count(); k += 2) {
+            const double x1 = m_scan.X(k), z1 = m_scan.Z(k), i1 = m_scan.I(k);
+            const double x2 = m_scan.X(k + 1), z2 = m_scan.Z(k + 1), i2 = m_scan.I(k + 1);
+            int xs = Trunc(x1);
+            int xe = Trunc(x2);
+            if (xs > m_right || xe < m_left)
+                continue;
+            xStart = xs;
+            xEnd = xe;
+            exactStart = x1;
+            exactEnd = x2;
+            if (xs == xe) {
+                draw(xs, y, std::min(z1, z2) - 0.1, Trunc(i1));
+                continue;
+            }
+            const double dz = (z2 - z1) / (x2 - x1);
+            const double di = (i2 - i1) / (x2 - x1);
+            xs = std::max(xs, m_left);
+            xe = std::min(xe, m_right);
+            double d = (xs - x1) * dz + z1 - 0.1;
+            double i = (xs - x1) * di + i1;
+            if (direct) {
+                directSpan(xs, xe, y, d, dz);
+                continue;
+            }
+            for (int x = xs; x <= xe; ++x, d += dz, i += di)
+                draw(x, y, d, Trunc(i));
+        }
+        if (y < y1)
+            m_scan.Advance(y + 1);
+    }
+}
+
+void CShadeRenderer::ShadeTexturedFace(const ShadePolygon& polygon)
+{
+    const MaterialTerms terms = DecodeMaterial(m_textureMaterial);
+    bool textured = m_textured;
+    if (textured && polygon.points.size() >= 2) {
+        CPoint3D corners[4];
+        m_texMap.SetupRectangle(polygon.points.data(), int(polygon.points.size()), corners);
+        // A degenerate rectangle fills the face untextured.
+        textured = m_texMap.SetupAffine(corners);
+    }
+    TexturedFill(polygon, terms, CKrdTexMap::kNoMode, nullptr, textured);
+    m_texMap.FreeCoords();
+}
+
+void CShadeRenderer::ShadeTexturedGrid(const ShadeWalkEntry& grid)
+{
+    const MaterialTerms terms = DecodeMaterial(m_textureMaterial);
+    bool textured = m_textured && m_texMap.IsGridMapping() && MeasureGridSpacing(grid);
+    if (!textured) {
+        // No spacing tables: the grid is shaded in its colour and its own
+        // material.
+        const MaterialTerms own = DecodeMaterial(grid.record);
+        for (const ShadePolygon& cell : grid.cells) {
+            ShadePolygonFill(cell, own, true);
+            if (Cancelled())
+                return;
+        }
+        return;
+    }
+    const std::size_t N = grid.worldRows[0].size();
+    const double totalU = m_gridColumnLengths[N];
+    const double totalV = m_gridRowGaps[grid.worldRows.size()];
+    for (const ShadePolygon& cell : grid.cells) {
+        const int i = cell.row;
+        const int j = cell.column;
+        int mode = CKrdTexMap::kNoMode;
+        CPoint3D quad[5];
+        if (i >= 1 && j >= 0 && std::size_t(i) < grid.rows.size()
+            && std::size_t(j + 1) < m_gridColumnLengths.size() - 1
+            && std::size_t(j + 1) < grid.rows[std::size_t(i - 1)].size()
+            && std::size_t(j + 1) < grid.rows[std::size_t(i)].size()) {
+            double u0 = 0, v0 = 0;
+            for (int k = 1; k <= j; ++k)
+                u0 += m_gridColumnLengths[std::size_t(k)];
+            for (int k = 1; k <= i - 1; ++k)
+                v0 += m_gridRowGaps[std::size_t(k)];
+            m_texMap.SetCellOrigin(u0 / totalU, v0 / totalV);
+            m_texMap.SetCellSize(m_gridColumnLengths[std::size_t(j + 1)] / totalU,
+                m_gridRowGaps[std::size_t(i)] / totalV);
+            const std::vector<CPoint3D>& a = grid.rows[std::size_t(i - 1)];
+            const std::vector<CPoint3D>& b = grid.rows[std::size_t(i)];
+            const CPoint3D corners[4] = { a[std::size_t(j)], a[std::size_t(j + 1)],
+                b[std::size_t(j + 1)], b[std::size_t(j)] };
+            mode = m_texMap.ChooseCellMode(corners, quad, m_left, m_top, m_right, m_bottom);
+        }
+        TexturedFill(cell, terms, mode, quad, true);
+        m_texMap.FreeCoords();
+        if (Cancelled())
+            return;
+    }
+}
+
 // ---- The render ----
 
 bool CShadeRenderer::Render(const ShadeScene& scene, const CBackgroundZBuffer& buffer,
     ShadeImage& image, const std::atomic<bool>* cancel)
 {
+    // The image's block is used again: a render into the same image, the
+    // next of an object, takes no fresh memory.
+    std::vector<BYTE> block = std::move(image.bits);
     image = ShadeImage {};
     m_cancel = cancel;
     if (!buffer.HasBlocks())
@@ -717,6 +1109,7 @@ bool CShadeRenderer::Render(const ShadeScene& scene, const CBackgroundZBuffer& b
     work.width = right - left + 1;
     work.height = bottom - top + 1;
     work.stride = ((work.width * 24 + 31) & ~31) / 8;
+    work.bits = std::move(block);
     work.bits.assign(std::size_t(work.stride) * std::size_t(work.height), 255);
     m_image = &work;
     m_random.seed(kJitterSeed);
@@ -730,24 +1123,50 @@ bool CShadeRenderer::Render(const ShadeScene& scene, const CBackgroundZBuffer& b
             m_ditherMode = kDitherStep;
         }
     }
+    m_texMap.SetImage(scene.texture);
+    m_textured = m_texMap.HasImage();
+    m_unit = scene.drawingUnit;
+    m_texMap.SetDrawingUnit(scene.drawingUnit);
+    m_textureMaterial = scene.textureMaterial;
+    m_lit.clear();
+    // The texture picture lives for this render only.
+    struct Release {
+        CShadeRenderer& r;
+        ~Release()
+        {
+            r.m_texMap.FreeCoords();
+            r.m_texMap.ReleaseImage();
+            r.m_textured = false;
+        }
+    } release { *this };
     bool second = false;
     for (const ShadeWalkEntry& e : scene.walk) {
         if (!PrepareEntityColor(e.typeCode, e.color, e.record, &m_face))
             return false;
+        m_textureFallback = m_face;
         if (e.typeCode == kGridType) {
             if (!e.faces.empty())
                 second = true;
-            const MaterialTerms terms = DecodeMaterial(e.record);
-            for (const ShadePolygon& cell : e.cells) {
-                ShadePolygonFill(cell, terms, true);
-                if (Cancelled())
-                    return false;
+            if (m_textured) {
+                m_texMap.SetupForEntity(kGridType);
+                ShadeTexturedGrid(e);
+            } else {
+                const MaterialTerms terms = DecodeMaterial(e.record);
+                for (const ShadePolygon& cell : e.cells) {
+                    ShadePolygonFill(cell, terms, true);
+                    if (Cancelled())
+                        return false;
+                }
             }
         } else if (e.typeCode == kFaceType) {
-            if (e.fillKind == kCutOut)
+            if (e.fillKind == kCutOut) {
                 second = true;
-            else
+            } else if (m_textured) {
+                m_texMap.SetupForEntity(kFaceType);
+                ShadeTexturedFace(e.face);
+            } else {
                 ShadePolygonFill(e.face, DecodeMaterial(e.face.record), false);
+            }
         }
         if (Cancelled())
             return false;
@@ -759,11 +1178,18 @@ bool CShadeRenderer::Render(const ShadeScene& scene, const CBackgroundZBuffer& b
                 continue;
             if (!PrepareEntityColor(e.typeCode, e.color, e.record, &m_face))
                 return false;
+            m_textureFallback = m_face;
             if (e.typeCode != kGridType)
                 continue;
             for (auto face = e.faces.rbegin(); face != e.faces.rend(); ++face) {
-                if (face->fillKind != kCutOut)
+                if (face->fillKind == kCutOut)
+                    continue;
+                if (m_textured) {
+                    m_texMap.SetupForEntity(kFaceType);
+                    ShadeTexturedFace(*face);
+                } else {
                     ShadePolygonFill(*face, DecodeMaterial(face->record), false);
+                }
                 if (Cancelled())
                     return false;
             }

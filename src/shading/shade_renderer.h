@@ -10,6 +10,7 @@
 #include "shading/background_zbuffer.h"
 #include "shading/scan_convert.h"
 #include "shading/shade_scene.h"
+#include "shading/texture_map.h"
 
 #include <array>
 #include <atomic>
@@ -85,6 +86,25 @@ public:
     void SwapErrorRows(int y, bool firstScanline);
     void JitterIntensity(int& darkness, double amount);
 
+    // Procedural surface patterns.
+    static double LatticeRandom(int seed);
+    // The lattice cell and fractional position of (x, y, z) x frequency.
+    void SetNoisePosition(double x, double y, double z, double frequency);
+    void NoiseInterpolate(double f[4], int i, int n) const;
+    BOOL PerturbNormal(double* x, double* y, double* z, double frequency, int type);
+    static void AngleBetween(
+        const double a[3], const double b[3], const double c[3], double* result);
+    static void WoodGrain(double x, double y, double z, double s, double* result);
+
+    // Textures: the colour of a textured pixel whose sample fails (the
+    // object's prepared colour), and the grid spacing tables of the last
+    // textured grid.
+    COLORREF TextureFallback() const { return m_textureFallback; }
+    BOOL MeasureGridSpacing(const ShadeWalkEntry& grid);
+    const std::vector<double>& GridColumnLengths() const { return m_gridColumnLengths; }
+    const std::vector<double>& GridRowGaps() const { return m_gridRowGaps; }
+    CKrdTexMap& TexMap() { return m_texMap; }
+
 private:
     struct ErrorCell {
         short r = 0, g = 0, b = 0;
@@ -95,6 +115,14 @@ private:
     // Shades one polygon; `grid` for a grid cell (its one-pixel spans).
     void ShadePolygonFill(const ShadePolygon& polygon, const MaterialTerms& terms, bool grid);
     void FillCutoutMask(const ShadePolygon& polygon);
+    void ShadeTexturedFace(const ShadePolygon& polygon);
+    void ShadeTexturedGrid(const ShadeWalkEntry& grid);
+    // Fills one polygon from the texture; a grid cell with its mode and
+    // quad.
+    void TexturedFill(const ShadePolygon& polygon, const MaterialTerms& terms, int mode,
+        const CPoint3D* quad, bool textured);
+    // The darkness change of a pattern at world point W.
+    double PatternAt(const CPoint3D& w, const MaterialTerms& terms, const double normal[3]);
     void DiffuseError(int x, int y, int c, const int error[3]);
     float& Cell(int x, int y) { return m_depth[std::size_t(y - m_depthTop)][x - m_depthLeft]; }
 
@@ -117,4 +145,20 @@ private:
     std::vector<double> m_attributes;
     std::minstd_rand m_random;
     const std::atomic<bool>* m_cancel = nullptr;
+    // Noise lattice state.
+    int m_lattice[3][2] {};
+    double m_fraction[3] {};
+    // Textures.
+    CKrdTexMap m_texMap;
+    bool m_textured = false;
+    double m_unit = 1.0;
+    ShadeMaterial m_textureMaterial;
+    COLORREF m_textureFallback = 0;
+    std::vector<double> m_gridColumnLengths, m_gridRowGaps;
+    // The lit colour of every texel (and last of the fallback colour) at
+    // one darkness, blue in the low byte.
+    std::vector<std::uint32_t> m_lit;
+    BYTE m_litDarkness = 0;
+    std::vector<int> m_texelColumns;
+    COLORREF m_litFallback = 0;
 };

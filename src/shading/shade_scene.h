@@ -10,7 +10,10 @@
 #include "platform/types.h"
 
 #include <array>
+#include <memory>
 #include <vector>
+
+struct TextureImage;
 
 // The bytes of a material record that shading reads (see material_table.h).
 struct ShadeMaterial {
@@ -32,6 +35,11 @@ struct ShadePolygon {
     // The view direction dotted with the face's light vector (cut-outs
     // turned away from the viewer cut nothing).
     double facing = 1.0;
+    // The world points beside the device points (the procedural patterns
+    // work on world positions); empty when not known.
+    std::vector<CPoint3D> world;
+    // A grid cell: its row (1-based, as the grid's first list) and column.
+    int row = 0, column = -1;
 };
 
 // One entity of the object's walk (the object itself first).
@@ -48,6 +56,8 @@ struct ShadeWalkEntry {
     // points of its profile, N the count of row 1), its cells (row by row,
     // repeated corners dropped, closed) and the faces of its second list.
     std::vector<std::vector<CPoint3D>> rows;
+    // The same rows in world coordinates (the texture's spacing tables).
+    std::vector<std::vector<CPoint3D>> worldRows;
     std::vector<ShadePolygon> cells;
     std::vector<ShadePolygon> faces;
 };
@@ -61,5 +71,13 @@ struct ShadeScene {
     // Render onto a display with a palette: error diffusion or the random
     // dither.
     bool palette = false;
+    // The object's texture picture, read on the user-interface thread; none
+    // for an untextured object.
+    std::shared_ptr<const TextureImage> texture;
+    // The document's drawing unit in device pixels (the texture's tiles).
+    double drawingUnit = 1.0;
+    // Textured surfaces are lit by material 10 of the table whatever their
+    // own material.
+    ShadeMaterial textureMaterial = DefaultShadeMaterial();
     std::vector<ShadeWalkEntry> walk;
 };

@@ -1,10 +1,22 @@
 #include "shading/shade_scene_builder.h"
 
+#include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "document/material_table.h"
 #include "entities/grid_entity.h"
 #include "entities/shade_entity.h"
+#include "geometry/texture_info.h"
+#include "shading/texture_map.h"
+
+#include "platform/cstring_qt.h"
+#include "platform/dib.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImage>
+
+#include <map>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +28,8 @@ constexpr BYTE kGroupType = 92;
 constexpr BYTE kFaceType = 31;
 constexpr BYTE kGridType = 32;
 constexpr BYTE kVisibleLayer = 2;
+// The material whose lighting every textured surface takes.
+constexpr int kTextureMaterial = 10;
 
 std::vector<CPoint3D> EntityPoints(const CEntity& entity)
 {
@@ -45,7 +59,8 @@ bool SameWorldPoint(const CPoint3D& a, const CPoint3D& b)
 ShadePolygon FacePolygon(CShadeEntity& face, CViewPort* view, const CPoint3D& eye)
 {
     ShadePolygon polygon;
-    polygon.points = Project(face, EntityPoints(face), view);
+    polygon.world = EntityPoints(face);
+    polygon.points = Project(face, polygon.world, view);
     polygon.material = face.GetTextureCode();
     polygon.record = ShadeMaterialOf(polygon.material);
     polygon.fillKind = face.GetFillKind();
@@ -68,6 +83,8 @@ void AddGrid(C3DGridEntity& grid, CViewPort* view, const CPoint3D& eye, ShadeWal
     const std::size_t columns = device.empty() ? 0 : device[0].size();
     for (const std::vector<CPoint3D>& row : device)
         entry.rows.emplace_back(row.begin(), row.begin() + std::min(columns, row.size()));
+    for (const std::vector<CPoint3D>& row : world)
+        entry.worldRows.emplace_back(row.begin(), row.begin() + std::min(columns, row.size()));
     const ShadeMaterial record = ShadeMaterialOf(grid.GetTextureCode());
     for (std::size_t r = 0; r + 1 < world.size(); ++r) {
         const std::size_t n = std::min(world[r].size(), world[r + 1].size());
@@ -75,6 +92,8 @@ void AddGrid(C3DGridEntity& grid, CViewPort* view, const CPoint3D& eye, ShadeWal
             const std::pair<std::size_t, std::size_t> corners[5]
                 = { { r, c }, { r, c + 1 }, { r + 1, c + 1 }, { r + 1, c }, { r, c } };
             ShadePolygon cell;
+            cell.row = int(r) + 1;
+            cell.column = int(c);
             cell.material = grid.GetTextureCode();
             cell.record = record;
             const CPoint3D* last = nullptr;
@@ -84,6 +103,7 @@ void AddGrid(C3DGridEntity& grid, CViewPort* view, const CPoint3D& eye, ShadeWal
                     continue;
                 last = &p;
                 cell.points.push_back(device[row][column]);
+                cell.world.push_back(p);
             }
             // A cell of more than four corners is not a grid cell.
             if (cell.points.size() >= 4 && cell.points.size() <= 5)
@@ -182,7 +202,50 @@ bool BuildShadeScene(CShadeEntity& object, CViewPort* view, ShadeScene& scene)
     object.RotateViewVector(eye);
     std::set<const CEntity*> seen;
     Walk(object, *document, view, eye, scene, seen);
+    scene.drawingUnit = document->GetDrawingUnit();
+    scene.textureMaterial = ShadeMaterialOf(kTextureMaterial);
+    scene.texture = LoadShadeTexture(object);
     return true;
+}
+
+std::shared_ptr<const TextureImage> LoadShadeTexture(const CShadeEntity& object)
+{
+    auto image = std::make_shared<TextureImage>();
+    const CString& name = object.GetTextureFile();
+    if (!name.IsEmpty()) {
+        const CString path = FindTextureFile(name, GetAppContext().texture3DFolder);
+        if (path.IsEmpty())
+            return nullptr;
+        // Every paint reads the scene: a picture is read again only when
+        // its file changed. User-interface thread only.
+        struct Kept {
+            QDateTime modified;
+            qint64 size = -1;
+            std::shared_ptr<const TextureImage> image;
+        };
+        static std::map<QString, Kept> kept;
+        const QFileInfo info(ToQString(path));
+        Kept& k = kept[info.absoluteFilePath()];
+        if (k.image && k.modified == info.lastModified() && k.size == info.size())
+            return k.image;
+        k = Kept {};
+        if (!LoadTextureFile(path, *image))
+            return nullptr;
+        k.modified = info.lastModified();
+        k.size = info.size();
+        k.image = image;
+        return image;
+    }
+    TextureInfo info;
+    if (object.GetEffectType() != 0 && GetTextureInfo(object.GetEffectType(), &info)) {
+        // The built-in textures are bitmap resources of their ids.
+        const QImage picture(QStringLiteral(":/tessaly/bitmaps/%1.png").arg(info.bitmapId));
+        const std::vector<BYTE> dib
+            = picture.isNull() ? std::vector<BYTE> {} : PackedDibFromImage(picture, 24);
+        if (!dib.empty() && TextureFromPackedDib(dib.data(), dib.size(), *image))
+            return image;
+    }
+    return nullptr;
 }
 
 std::uint64_t SceneDigest(const ShadeScene& scene)
@@ -195,6 +258,17 @@ std::uint64_t SceneDigest(const ShadeScene& scene)
     Mix(h, scene.lightPreset);
     Mix(h, scene.lightIntensity);
     Mix(h, scene.palette);
+    Mix(h, scene.drawingUnit);
+    Mix(h, scene.textureMaterial.bytes);
+    if (scene.texture) {
+        Mix(h, scene.texture->width);
+        Mix(h, scene.texture->height);
+        Mix(h, scene.texture->bitsPerPixel);
+        for (BYTE b : scene.texture->bits)
+            Mix(h, b);
+        for (const auto& c : scene.texture->colors)
+            Mix(h, c);
+    }
     for (const ShadeWalkEntry& e : scene.walk) {
         Mix(h, e.typeCode);
         Mix(h, e.fillKind);

@@ -15,6 +15,11 @@ class CViewPort;
 // number the table does not hold.
 ShadeMaterial ShadeMaterialOf(int number);
 
+// The texture picture of a shaded object: its texture file (a bare name in
+// the user's texture folder or the program's), else its built-in texture;
+// none when it has neither or the picture cannot be read.
+std::shared_ptr<const TextureImage> LoadShadeTexture(const CShadeEntity& object);
+
 // False when the object has no document or the view cannot map it.
 bool BuildShadeScene(CShadeEntity& object, CViewPort* view, ShadeScene& scene);
 

@@ -125,10 +125,15 @@ void ClickRadio(QWidget* window, const QString& text)
 
 class FillEffectsWindow : public test_support::DrawingWindowTest {
 protected:
+    // The user's data folder, where imported pictures go, is one of the
+    // test's own.
     void PrepareApplication() override
     {
         app->paths[kDrawingDir] = dir.path().toUtf8().constData();
         app->programDirectory = dir.path().toUtf8().constData();
+        previousDataHome = qgetenv("XDG_DATA_HOME");
+        hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
     }
     void SetUp() override
     {
@@ -148,7 +153,13 @@ protected:
         CGradientPage::s_nColorPreset = saved.preset;
         CShapeFillEffectsPropSheet::s_nLastPage = 0;
         DrawingWindowTest::TearDown();
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", previousDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
     }
+    QByteArray previousDataHome;
+    bool hadDataHome = false;
 
     // A rectangle drawn with the Rectangle command and picked by its left
     // edge.
@@ -515,7 +526,8 @@ TEST_F(FillEffectsWindow, TheRadialCentreStopsAtMinusOneAndTwo)
 // The picture page lists the texture folder's BMP, JPG, PNG and GIF files
 // in any letter case. With nothing selected, OK without a picture is
 // refused (no default of Fill Mode 101 without a name); with one chosen it
-// becomes the default. Import copies a picture in under its bare name.
+// becomes the default. Import copies a picture into the user's texture
+// folder under its bare name.
 TEST_F(FillEffectsWindow, PicturePageListsTheTextureFolderAndSetsTheDefault)
 {
     const QString textures = dir.path() + "/TEXTURE";
@@ -572,7 +584,9 @@ TEST_F(FillEffectsWindow, PicturePageListsTheTextureFolderAndSetsTheDefault)
     EXPECT_EQ(listed, (std::vector<std::string> { "Stone.BMP", "bricks.png", "wood.Gif" }));
     EXPECT_EQ(refusals, 1);
     EXPECT_TRUE(openAfterRefusal);
-    EXPECT_TRUE(QFile::exists(textures + "/marble.png"));
+    // Into the user's folder, not the program's.
+    EXPECT_TRUE(QFile::exists(dir.path() + "/data/tessaly/textures/marble.png"));
+    EXPECT_FALSE(QFile::exists(textures + "/marble.png"));
     EXPECT_EQ(afterImport,
         (std::vector<std::string> { "Stone.BMP", "bricks.png", "marble.png", "wood.Gif" }));
     EXPECT_EQ(app->GetCurrentFillMode(), 101);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -504,6 +506,46 @@ TEST(ShadeEntityArchive, RoundTrip)
     EXPECT_EQ(read->GetImageRect(), CRect(1, 2, 11, 7));
     EXPECT_FALSE(read->HasShadeBitmap());
     EXPECT_EQ(read->GetPointCount(), 5);
+}
+
+// A texture name read from a file names a picture of the texture folders:
+// one that leads out of them is dropped, a bare one kept.
+TEST(ShadeEntityArchive, TextureNamesFromAFileAreBareNames)
+{
+    for (const auto& [stored, read] : { std::pair { "oak.bmp", "oak.bmp" }, { "../oak.bmp", "" },
+             { "/etc/passwd", "" }, { "..\\win.ini", "" }, { "c:oak.bmp", "" }, { "..", "" } }) {
+        CKrdDoc source;
+        AddFace(source, kSquare)->SetTextureFile(stored);
+        const std::vector<BYTE> bytes = WriteDrawing(source);
+        CKrdDoc doc;
+        ReadDrawing(doc, bytes);
+        auto* face
+            = dynamic_cast<CShadeEntity*>(doc.GetEntity(doc.GetRootGroup()->GetMemberIDs()[0]));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->GetTextureFile(), CString(read)) << stored;
+    }
+}
+
+// So is the picture name of a texture fill.
+TEST(ShadeEntityArchive, TextureFillNamesFromAFileAreBareNames)
+{
+    for (const auto& [stored, read] : { std::pair { "tile.bmp", "tile.bmp" }, { "../tile.bmp", "" },
+             { "/tmp/x.bmp", "" }, { "a\\b.bmp", "" } }) {
+        CKrdDoc source;
+        CPoint3D square[5]
+            = { { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 }, { 0, 10, 0 }, { 0, 0, 0 } };
+        const int id = source.AddEntity(1, square, 5, "");
+        ASSERT_GT(id, 0);
+        source.SetEntityFillMode(id, 4);
+        source.SetEntityHatchName(id, stored);
+        const std::vector<BYTE> bytes = WriteDrawing(source);
+        CKrdDoc doc;
+        ReadDrawing(doc, bytes);
+        ASSERT_EQ(doc.GetRootGroup()->GetMemberIDs().size(), 1u);
+        char name[64] = {};
+        doc.GetEntityHatchName(doc.GetRootGroup()->GetMemberIDs()[0], name);
+        EXPECT_EQ(std::string(name), std::string(read)) << stored;
+    }
 }
 
 // A cut stream, or a texture name longer than what follows, fails the load

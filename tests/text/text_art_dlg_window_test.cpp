@@ -23,6 +23,7 @@
 #include "text_test_support.h"
 
 #include "../support/drawing_window.h"
+#include "../support/expected_picture.h"
 #include "../support/user_fields.h"
 
 #include <QAbstractButton>
@@ -621,6 +622,72 @@ TEST_F(TextArtDialogOnLetter, DoubleClickOnA3DTextArtEditsItInPlace)
 // Fill drops the colour grid down under its button, looking pressed while
 // it is open; a colour chosen there colours the sample, the current colour
 // stays what it was, and OK places the object in that colour.
+// A word in the sphere shape (style 17) is extruded onto the sphere; made
+// shaded with Wireframe, the screen shows it shaded as its expected picture
+// (tests/data/shading), and the saved and reopened drawing shows it so.
+TEST_F(TextArtDialogWindow, ASphereShapedWordShowsShadedAndSavingKeepsIt)
+{
+    struct Flat {
+        ~Flat()
+        {
+            SetTextArt3D(false);
+            GetFrameContext().SetTextArtStyle(0);
+        }
+    } flat;
+    WhenOpen([](CTextArtDlg& dialog) {
+        TypeInto(dialog, CTextArtDlg::IDC_TEXT, "Oak");
+        ChooseStyle(dialog, 17);
+        TypeInto(dialog, CTextArtDlg::IDC_SIZE, "120");
+        Press(dialog, IDOK);
+    });
+    Command(kTextArtCommand);
+    QApplication::processEvents();
+    Click(QPoint(400, 300));
+    QApplication::processEvents();
+    auto word = [this]() -> C3DGridEntity* {
+        for (CEntity* entity : Entities())
+            if (auto* grid = dynamic_cast<C3DGridEntity*>(entity))
+                return grid;
+        return nullptr;
+    };
+    ASSERT_TRUE(word());
+    CPoint3D low;
+    CPoint3D high;
+    word()->GetExtents(low, high);
+    EXPECT_LT(low.z, -4.5); // bent onto the sphere
+    // View > Zoom > Zoom In, about the word, until it is large.
+    for (int i = 0; i < 5; ++i) {
+        CRect at;
+        word()->GetScreenRect(&at, view, 1);
+        Command(10038);
+        Click(QPoint((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+        QApplication::processEvents();
+        Command(10070);
+    }
+    Command(10133); // Select All
+    Command(10756); // Wireframe: off, shaded
+    ASSERT_EQ(word()->GetFillKind(), 1);
+    Command(10070);
+    Click(QPoint(780, 560));
+    CRect box;
+    word()->GetScreenRect(&box, view, 1);
+    const QRect area(box.left - 4, box.top - 4, box.Width() + 8, box.Height() + 8);
+    const QImage shaded = Shown().copy(area);
+    int ink = 0;
+    for (int y = 0; y < shaded.height(); ++y)
+        for (int x = 0; x < shaded.width(); ++x)
+            ink += qGray(shaded.pixel(x, y)) < 200;
+    EXPECT_GT(ink, 200);
+    test_support::ExpectPicture(shaded, "shading/text_art_sphere_shaded");
+
+    // The drawing opens at its saved zoom: the word where it was.
+    SaveAndReopen("sphere_word.tsy");
+    ASSERT_TRUE(word());
+    EXPECT_EQ(word()->GetFillKind(), 1);
+    Click(QPoint(780, 560));
+    test_support::ExpectPicture(Shown().copy(area), "shading/text_art_sphere_shaded");
+}
+
 TEST_F(TextArtDialogWindow, FillColoursTheSample)
 {
     constexpr int kCell = 10;

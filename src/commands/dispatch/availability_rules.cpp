@@ -16,6 +16,7 @@
 #include "items/text_box_item.h"
 #include "platform/clipboard.h"
 #include "platform/cmd_target.h"
+#include "ui/dialogs/material_sheet.h"
 
 namespace {
 
@@ -85,6 +86,14 @@ bool HasEntity(CKrdDoc& document)
 }
 
 } // namespace
+
+BOOL OnUpdateMaterialSheet(CKrdDoc&, UINT, void* extra)
+{
+    CMaterialSheet* sheet = GetMaterialSheet();
+    Ui(extra).Enable(TRUE);
+    Ui(extra).SetCheck(sheet && sheet->GetSafeHwnd() && sheet->IsWindowVisible() ? 1 : 0);
+    return TRUE;
+}
 
 BOOL OnUpdateWithSelection(CKrdDoc& document, UINT id, void* extra)
 {

@@ -11,6 +11,8 @@ class CKrdDoc;
 // Enabled with a selection; Slant, Parallel and Sweep not while the handle
 // entity is a shape whose slant they refuse.
 BOOL OnUpdateWithSelection(CKrdDoc& document, UINT id, void* extra);
+// Material & Texture (15434): checked while its sheet shows.
+BOOL OnUpdateMaterialSheet(CKrdDoc& document, UINT id, void* extra);
 // A selection, and at least two entities to reorder it among.
 BOOL OnUpdateSelectionAmongTwo(CKrdDoc& document, UINT id, void* extra);
 // Group Objects: at least two of the listed selected entities stand (are

@@ -846,7 +846,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(11088, kOrdinary), // Apply Formatting
     Refused(11150, "own handler", kWaitsForPictureAdjust), // Crop Picture
     Refused(11184, "own handler", kWaitsForPictureAdjust), // Select Color
-    StartRunPage(15434, kNested, 64438), // Material & Texture
+    StartRunPage(15434, kNested), // Material & Texture
     HandlerResult(34001, 34009, &OnLightPosition, "OnLightPosition"), // light positions
     Handler(57602, &OnClose, "OnClose"), // Close
 
@@ -901,6 +901,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(11087, &OnUpdateWithSelection, "with a selection"),
     UpdateWith(11088, &OnUpdateWithSelection, "with a selection"),
     UpdateWith(10952, &OnUpdateWithSelection, "with a selection"),
+    UpdateWith(15434, &OnUpdateMaterialSheet, "checked while the sheet shows"),
     UpdateWith(10965, &OnUpdateWithSelection, "with a selection"),
     UpdateWith(10994, &OnUpdateWithSelection, "with a selection"),
     UpdateWith(10617, &OnUpdateSelectionAmongTwo, "with a selection of two entities"),

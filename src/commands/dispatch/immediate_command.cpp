@@ -8,7 +8,6 @@
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_mirror.h"
-#include "commands/exec/krd_cmd_exec.h"
 #include "commands/exec/exec_pulse_film.h"
 #include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_fills.h"
@@ -28,19 +27,21 @@
 #include "document/krd_mat.h"
 #include "document/krd_merge.h"
 #include "document/krd_trim_double.h"
-#include "document/program_points.h"
 #include "document/krd_weed.h"
+#include "document/program_points.h"
 #include "document/zoxt_kerning.h"
 #include "entities/entity.h"
-#include "items/draw_item_entity.h"
-#include "items/enh_meta_item.h"
 #include "entities/group.h"
 #include "exchange/export/image_export.h"
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
+#include "items/draw_item_entity.h"
+#include "items/enh_meta_item.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/win_app.h"
 #include "ui/dialogs/fill_effects_sheet.h"
+#include "ui/dialogs/material_sheet.h"
 
 #include <algorithm>
 #include <iterator>
@@ -107,6 +108,14 @@ int RunFillEffects(ImmediateCall& call)
     // The sheet shows only where windows can be seen.
     if (GetFrameContext().IsFrameVisible())
         RunFillEffectsSheet(call.doc, call.id == kEntityFillEffectsCommand ? TRUE : FALSE);
+    return 1;
+}
+
+// Material & Texture (15434): the modeless sheet shown, or hidden again.
+int RunMaterialSheet(ImmediateCall&)
+{
+    if (GetFrameContext().IsFrameVisible())
+        ToggleMaterialSheet(AfxGetMainWnd());
     return 1;
 }
 
@@ -692,13 +701,18 @@ const ImmediateRow kImmediateRows[] = {
     { 10218, 10218, nullptr, "the menu page of the Options sheet" }, // Customize Menu...
     { 10310, 10310, nullptr, "the tool bar page of the Options sheet" }, // Customize Toolbars...
     { 10898, 10899,
-        [](ImmediateCall& c) { return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse(); },
+        [](ImmediateCall& c) {
+            return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse();
+        },
         nullptr }, // Undo Stack, Redo stack
     { 10152, 10152,
-        [](ImmediateCall& c) { return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse(); },
+        [](ImmediateCall& c) {
+            return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse();
+        },
         nullptr }, // Size && Position
     { 64409, 64409, RunFillEffects, nullptr }, // Fill Effects
     { 64438, 64438, RunFillEffects, nullptr }, // Entity Fill Effects
+    { 15434, 15434, RunMaterialSheet, nullptr }, // Material & Texture
     { 57639, 57639, nullptr, "the view's paste special" }, // Paste Special
     { 10543, 10545, AlignAtPicked, nullptr }, // Align Left, Center, Right at an object
     { 10762, 10769, [](ImmediateCall& c) { return c.doc.AlignSelection(c.id); },

@@ -373,3 +373,256 @@ void ExtrudeSelection(CKrdDoc& doc, float depth, int bevel, bool sample)
     if (!sample)
         result->InvalidateInViews(nullptr, 1);
 }
+
+// ---- Extruded text on a solid ----
+
+namespace {
+
+double PlanarDistance(const CPoint3D& a, const CPoint3D& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+} // namespace
+
+bool ComputeSolidWrapFrame(const C3DGridEntity& solid, const CPoint3D& m, const CPoint3D& M,
+    double h, SolidWrapFrame* frame)
+{
+    SolidWrapFrame f;
+    f.longitude0 = 1.2 * kPi;
+    f.longitude1 = 1.8 * kPi;
+    f.latitude0 = 0.375 * kPi;
+    f.latitude1 = 0.625 * kPi;
+    f.radius = (M.x - m.x) / kBentArc + 5.0;
+    f.height = (M.y - m.y) + 10.0;
+    f.centre = CPoint3D(m.x + 1.25 * f.radius, m.y, m.z);
+    f.baseY = m.y;
+    const short kind = solid.GetSolidKind();
+    const CEntity* first = solid.GetProfile(1);
+    const std::vector<CPoint3D> p = first ? PointsOf(*first) : std::vector<CPoint3D> {};
+    switch (kind) {
+    case kGridSphere:
+        if (p.size() < 2)
+            return false;
+        f.centre = CPoint3D((p.front().x + p.back().x) / 2, (p.front().y + p.back().y) / 2,
+            (p.front().z + p.back().z) / 2);
+        f.radius = PlanarDistance(p.front(), p.back()) / 2;
+        f.height = 2 * f.radius;
+        f.baseY = (2 * f.radius - h) / 2 + f.centre.y;
+        break;
+    case kGridBox: {
+        CPoint3D b0;
+        CPoint3D b1;
+        solid.GetExtents(b0, b1);
+        f.boxWidth = b1.x - b0.x;
+        f.height = b1.y - b0.y;
+        f.boxDepth = b1.z - b0.z;
+        f.centre = CPoint3D(b0.x, b0.y, b1.z);
+        f.baseY = (f.height - h) / 2 + f.centre.y;
+        f.centre.x -= f.boxWidth / 10;
+        f.centre.z += f.boxDepth / 5;
+        f.boxWidth *= 1.2;
+        break;
+    }
+    case kGridCylinder:
+        if (p.size() < 4)
+            return false;
+        f.centre = CPoint3D(p[0].x, std::min(p[0].y, p[3].y), p[0].z);
+        f.radius = PlanarDistance(p[0], p[1]);
+        f.height = PlanarDistance(p[2], p[1]);
+        f.baseY = (f.height - h) / 2 + f.centre.y;
+        break;
+    case kGridCone:
+        if (p.size() < 3)
+            return false;
+        f.centre = CPoint3D(p[0].x, std::min(p[0].y, p[2].y), p[0].z);
+        f.radius = PlanarDistance(p[0], p[1]);
+        f.height = PlanarDistance(p[2], p[0]);
+        f.baseY = (f.height - h) / 2 + f.centre.y;
+        break;
+    default:
+        return false;
+    }
+    f.radius *= 1.2;
+    if (!(std::isfinite(f.radius) && std::isfinite(f.height) && std::isfinite(f.baseY)))
+        return false;
+    *frame = f;
+    return true;
+}
+
+void WrapPointsAroundBox(const CPoint3D* points, int count, const CPoint3D& m, const CPoint3D& M,
+    CPoint3D* out, double baseY, double boxWidth, double x0, double z0)
+{
+    const double Wt = M.x - m.x;
+    const double s0 = m.x + (Wt - boxWidth) / 2;
+    const double s1 = s0 + boxWidth;
+    for (int i = 0; i < count; ++i) {
+        const double x = points[i].x;
+        out[i] = CPoint3D(x, points[i].y + (baseY - m.y), z0);
+        if (boxWidth >= Wt) {
+            out[i].x = x + x0 + (boxWidth - Wt) / 2 - m.x;
+        } else if (x < s0) {
+            out[i].x = x0;
+            out[i].z -= s0 - x;
+        } else if (x > s1) {
+            out[i].x = x0 + boxWidth;
+            out[i].z -= x - s1;
+        } else {
+            out[i].x = x0 + (x - s0);
+        }
+    }
+}
+
+void WrapGridOntoSolid(CKrdDoc& doc, C3DGridEntity& grid, const SolidWrapFrame& f,
+    const CPoint3D& m, const CPoint3D& M, int kind)
+{
+    if (!(M.x > m.x))
+        return;
+    const double step = kind == kGridBox ? f.boxDepth / 5 : f.radius / 5;
+    auto wrap = [&](CEntity* member, int k) {
+        if (!member)
+            return;
+        std::vector<CPoint3D> points = PointsOf(*member);
+        if (points.empty())
+            return;
+        const int n = int(points.size());
+        std::vector<CPoint3D> out(points.size() + 10);
+        switch (kind) {
+        case kGridSphere:
+            WarpPointsToSphere(points.data(), n, m, M, f.centre, f.radius, f.longitude0,
+                f.longitude1, f.latitude0, f.latitude1, out.data());
+            break;
+        case kGridBox:
+            WrapPointsAroundBox(
+                points.data(), n, m, M, out.data(), f.baseY, f.boxWidth, f.centre.x, f.centre.z);
+            break;
+        case kGridCylinder:
+            WarpPointsToCylinder(points.data(), n, m, M, f.centre, f.radius, f.height, f.longitude0,
+                f.longitude1, f.baseY, out.data());
+            break;
+        default:
+            WarpPointsToCone(points.data(), n, m, M, f.centre, f.radius, f.height, f.longitude0,
+                f.longitude1, f.baseY, out.data());
+            break;
+        }
+        for (int i = 0; i < n && k > 0; ++i)
+            out[std::size_t(i)].z -= k * step;
+        doc.SetEntityPoints(out.data(), n, member->GetID(), 0, 0);
+    };
+    for (int k = 0; k < grid.GetProfileCount(); ++k)
+        wrap(grid.GetProfile(k + 1), k);
+    for (int k = 0; k < grid.GetElementCount(); ++k)
+        wrap(grid.GetFace(k + 1), k);
+    grid.RecalcExtents(1, 0);
+}
+
+int ExtrudeTextOnSolid(CKrdDoc& doc, C3DGridEntity& solid, float depth, int bevel)
+{
+    const short kind = solid.GetSolidKind();
+    if (kind != kGridSphere && kind != kGridBox && kind != kGridCylinder && kind != kGridCone)
+        return 0;
+    std::vector<int> selection = exec_lines::SelectedIds(doc, true);
+    CTextEntity* text = selection.empty()
+        ? nullptr
+        : dynamic_cast<CTextEntity*>(doc.GetEntity(selection.front()));
+    if (!text)
+        return 0;
+    CPoint3D m;
+    CPoint3D M;
+    text->GetExtents(m, M);
+    SolidWrapFrame frame;
+    if (!ComputeSolidWrapFrame(solid, m, M, M.y - m.y, &frame))
+        return 0;
+    const COLORREF colour = text->GetColor();
+    const BYTE textFill = text->GetFillKind();
+
+    CKrdCmdExec(&doc).ExplodeOrVectorize(kVectorConvert);
+    selection = exec_lines::SelectedIds(doc, true);
+    C3DGridEntity* result = nullptr;
+    for (const int id : selection) {
+        CEntity* outline = doc.GetEntity(id);
+        if (!outline || outline == text)
+            continue;
+        if (outline->GetTypeCode() != kGroupCode) {
+            std::vector<CPoint3D> P = PointsOf(*outline);
+            const int n = int(P.size());
+            const BYTE fill = outline->GetFillKind();
+            if (n >= 2) {
+                CDrawEntity record(nullptr);
+                record.SetColor(colour);
+                record.SetFillKind(textFill);
+                record.SetLayer(BYTE(doc.GetCurrentLayer()));
+                record.SetGroupKey(0);
+                record.SetMark(1);
+                record.SetPointCount(short(bevel ? 3 : 2));
+                C3DGridEntity* grid = doc.AddGridEntity(&record, result);
+                if (grid) {
+                    if (!result) {
+                        result = grid;
+                        result->SetUserGroup(1);
+                    }
+                    grid->SetSolidKind(fill == kCutOutFill ? kGridCutOutExtrusion : kGridGeneral);
+                    grid->SetColumnLines(0);
+                    double normal[3] = { 0, 0, 0 };
+                    if (PolygonNormal(P.data(), n, normal, 1) && normal[2] > 0)
+                        std::reverse(P.begin(), P.end());
+                    record.SetTypeCode(outline->GetTypeCode());
+                    record.SetPointCount(short(n));
+                    record.SetFillKind(0);
+                    std::vector<CPoint3D> S;
+                    if (bevel) {
+                        S.resize(P.size());
+                        ScalePointsAboutCenter(
+                            P.data(), n, fill == kCutOutFill ? 1.1f : 0.85f, S.data());
+                        AtHeight(S, -2.0);
+                        doc.AddDrawEntity(&record, S.data(), grid);
+                    }
+                    AtHeight(P, 0.0);
+                    doc.AddDrawEntity(&record, P.data(), grid);
+                    AtHeight(P, -double(depth));
+                    doc.AddDrawEntity(&record, P.data(), grid);
+                    grid->RecalcExtents(1, 0);
+                    if (fill == kCutOutFill || fill == kHoleFill)
+                        record.SetFillKind(fill);
+                    record.SetTypeCode(BYTE(kPlaneType));
+                    const double front[3] = { 0.0, 0.0, 1.0 };
+                    const double back[3] = { 0.0, 0.0, -1.0 };
+                    if (bevel) {
+                        doc.AddShadeEntity(&record, S.data(), grid, front);
+                    } else {
+                        AtHeight(P, 0.0);
+                        doc.AddShadeEntity(&record, P.data(), grid, front);
+                    }
+                    AtHeight(P, -double(depth));
+                    doc.AddShadeEntity(&record, P.data(), grid, back);
+                }
+            }
+        }
+        // The outline stood in for the text only: it goes for good.
+        if (CGroup* from = outline->GetOwnerGroup())
+            from->RemoveChildID(id);
+        doc.SetEntityDeleted(id, kErasedState);
+    }
+    if (!result) {
+        doc.RebuildSelection();
+        return 1;
+    }
+    WrapGridOntoSolid(doc, *result, frame, m, M, kind);
+    for (int id : result->GetMemberIDs())
+        if (auto* grid = dynamic_cast<C3DGridEntity*>(doc.GetEntity(id));
+            grid && grid->GetSolidKind() != kind)
+            WrapGridOntoSolid(doc, *grid, frame, m, M, kind);
+    if (!text->IsErased())
+        doc.SetEntityDeleted(text->GetID(), kErasedState);
+    result->RecalcExtents(1, 0);
+    result->SetFillKind(1);
+    result->SetColor(colour);
+    result->SetMark(1);
+    doc.RebuildSelection();
+    result->InvalidateInViews(nullptr, 0);
+    doc.UpdateViewWindows();
+    std::vector<CPoint3D> points;
+    if (doc.GetCommandPoints(points) > 0)
+        doc.SetReferencePoints(points.data(), 1);
+    return 1;
+}

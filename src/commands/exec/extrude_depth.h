@@ -7,6 +7,7 @@
 
 #include "geometry/point3d.h"
 
+class C3DGridEntity;
 class CKrdDoc;
 
 // Extrudes the document's selection by `depth` (bevel: a third, scaled face
@@ -31,3 +32,31 @@ void WarpPointsToCone(const CPoint3D* points, int count, const CPoint3D& minCorn
     double longitude0, double longitude1, double baseY, CPoint3D* out);
 void FoldPointsAtQuarters(const CPoint3D* points, int count, const CPoint3D& minCorner,
     const CPoint3D& maxCorner, CPoint3D* out);
+
+// Extruded text wrapped on a 3-D solid: the measurements of the solid the
+// lettering is bent onto.
+struct SolidWrapFrame {
+    double longitude0 = 0, longitude1 = 0, latitude0 = 0, latitude1 = 0;
+    double radius = 0, height = 0, boxWidth = 0, boxDepth = 0, baseY = 0;
+    CPoint3D centre;
+};
+
+// The frame of `solid` (a sphere, box, cylinder or cone) for a text whose
+// box runs from `m` to `M` and whose height is `h`; false for another kind
+// of solid or one without the points its kind needs.
+bool ComputeSolidWrapFrame(const C3DGridEntity& solid, const CPoint3D& m, const CPoint3D& M,
+    double h, SolidWrapFrame* frame);
+// The box bend: the lettering centred on the front face of a box `boxWidth`
+// wide whose left front edge is at (x0, z0), folded back along the sides
+// where it is wider.
+void WrapPointsAroundBox(const CPoint3D* points, int count, const CPoint3D& m, const CPoint3D& M,
+    CPoint3D* out, double baseY, double boxWidth, double x0, double z0);
+// Bends every face and cap of `grid` onto the solid of kind `kind`, each
+// further face pushed back by one more step.
+void WrapGridOntoSolid(CKrdDoc& document, C3DGridEntity& grid, const SolidWrapFrame& frame,
+    const CPoint3D& m, const CPoint3D& M, int kind);
+// The first selected entity, a text, becomes extruded lettering `depth`
+// deep lying on `solid`; the text is erased. 1 when done; 0, with nothing
+// changed, for a solid that is not a sphere, box, cylinder or cone or a
+// selection that does not start with a text.
+int ExtrudeTextOnSolid(CKrdDoc& document, C3DGridEntity& solid, float depth, int bevel);

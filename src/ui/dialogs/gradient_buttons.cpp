@@ -305,16 +305,58 @@ CString TextureImportFilter(BOOL allFormats)
     return filter;
 }
 
-BOOL ImportPictureToTextureFolder(CString& folder, const CString& destination, BOOL allFormats)
+int CopyPictureIntoFolder(const CString& source, const CString& destination)
 {
+    const QFileInfo info(ToQString(source));
+    const CString bare = BareTextureName(FromQString(info.fileName()));
+    if (bare.IsEmpty() || !info.isFile())
+        return 0;
     const QString target = ToQString(destination);
-    if (!QDir(target).exists())
-        QDir().mkpath(target);
+    if (!QDir(target).exists() && !QDir().mkpath(target))
+        return 0;
+    const QString to = QDir(target).filePath(ToQString(bare));
+    // The picture is there already.
+    if (QFileInfo(to).absoluteFilePath() == info.absoluteFilePath())
+        return 1;
+    if (QFileInfo::exists(to)) {
+        const CString question
+            = CString("The texture folder already holds ") + bare + ".\nDo you want to replace it?";
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return 0;
+        // The new copy is made beside the old one and takes its place only
+        // when it is whole.
+        const QString part = to + ".part";
+        QFile::remove(part);
+        if (!QFile::copy(info.absoluteFilePath(), part)) {
+            QFile::remove(part);
+            AfxMessageBox(CString("The picture could not be copied into the texture folder."));
+            return 0;
+        }
+        QFile::remove(to);
+        if (!QFile::rename(part, to)) {
+            QFile::remove(part);
+            AfxMessageBox(CString("The picture could not be copied into the texture folder."));
+            return 0;
+        }
+        return 1;
+    }
+    if (!QFile::copy(info.absoluteFilePath(), to)) {
+        AfxMessageBox(CString("The picture could not be copied into the texture folder."));
+        return 0;
+    }
+    return 1;
+}
+
+BOOL ImportPictureToTextureFolder(
+    CString& folder, const CString& destination, BOOL allFormats, const char* title)
+{
     const CString filter = TextureImportFilter(allFormats);
     const CString extension = LoadStringOr(kIdsBitmapExtension, "*.BMP");
     CFileDialog dialog(TRUE, extension, nullptr,
         OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY, filter, nullptr);
     dialog.m_ofn.lpstrInitialDir = folder;
+    if (title)
+        dialog.m_ofn.lpstrTitle = title;
     CFrameContext& frame = GetFrameContext();
     const BOOL wasModal = frame.SetModalActive(TRUE);
     const int result = dialog.DoModal();
@@ -322,16 +364,7 @@ BOOL ImportPictureToTextureFolder(CString& folder, const CString& destination, B
     if (result != IDOK)
         return FALSE;
     const QString chosen = ToQString(dialog.GetPathName());
-    const QFileInfo info(chosen);
-    folder = FromQString(info.absolutePath());
-    const CString bare = BareTextureName(FromQString(info.fileName()));
-    if (!bare.IsEmpty()) {
-        const QString to = QDir(target).filePath(ToQString(bare));
-        // A picture already there of that name is replaced by the new one.
-        if (QFileInfo(to).absoluteFilePath() != info.absoluteFilePath()) {
-            QFile::remove(to);
-            QFile::copy(chosen, to);
-        }
-    }
+    folder = FromQString(QFileInfo(chosen).absolutePath());
+    CopyPictureIntoFolder(dialog.GetPathName(), destination);
     return TRUE;
 }

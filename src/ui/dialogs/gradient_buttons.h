@@ -96,10 +96,17 @@ int GradDragAngle(CPoint centre, CPoint point);
 // empty for a name that is not one ("..", or one holding '/', '\\' or ':').
 CString BareTextureName(const CString& name);
 
+// Copies the picture `source` into `destination` (made when missing) under
+// its bare name. A picture of that name there already is replaced only
+// when the user says so; a copy that fails is reported. 1 when the picture
+// is in the folder now as chosen, else 0.
+int CopyPictureIntoFolder(const CString& source, const CString& destination);
 // Asks for a picture file (bitmaps, with `allFormats` also JPEG, PNG and
-// GIF, and all files) starting in `folder`, and copies the chosen file into
-// `destination` (made when missing) under its bare name. TRUE when the user
-// chose a file; `folder` then holds the chosen file's folder.
-BOOL ImportPictureToTextureFolder(CString& folder, const CString& destination, BOOL allFormats);
+// GIF, and all files) starting in `folder`, with the dialog's `title` when
+// given, and copies the chosen file into `destination` with
+// CopyPictureIntoFolder. TRUE when the user chose a file; `folder` then
+// holds the chosen file's folder.
+BOOL ImportPictureToTextureFolder(
+    CString& folder, const CString& destination, BOOL allFormats, const char* title = nullptr);
 // The file dialog's filter for ImportPictureToTextureFolder.
 CString TextureImportFilter(BOOL allFormats);

@@ -5,6 +5,7 @@
 #include "context/app_context.h"
 #include "document/krd_doc.h"
 #include "entities/entity.h"
+#include "geometry/texture_info.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/ddx.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 CString GetTextureFolder()
 {
@@ -65,7 +68,7 @@ void CPicturePage::DrawPicture(CDC* dc, const CString& name, const CRect& rect)
     const CString bare = BareTextureName(name);
     if (!dc || bare.IsEmpty())
         return;
-    CDibImage picture(GetTextureFolder() + bare);
+    CDibImage picture(FindTextureFile(bare, GetTextureFolder()));
     if (picture.IsEmpty()) {
         dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
         return;
@@ -79,7 +82,14 @@ void CPicturePage::FillList()
     if (!list)
         return;
     list->ResetContent();
+    // The user's pictures and the program's, each name once.
+    std::vector<CString> names = ListPictureFiles(UserTextureFolder());
     for (const CString& name : ListPictureFiles(GetTextureFolder()))
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    std::sort(names.begin(), names.end(),
+        [](const CString& a, const CString& b) { return a.str() < b.str(); });
+    for (const CString& name : names)
         list->AddString(name);
 }
 
@@ -107,7 +117,7 @@ void CPicturePage::DoDataExchange(CDataExchange* dx)
 void CPicturePage::OnImport()
 {
     CString folder = GetAppContext().paths[kPicFillDir];
-    if (ImportPictureToTextureFolder(folder, GetTextureFolder(), TRUE))
+    if (ImportPictureToTextureFolder(folder, UserTextureFolder(), TRUE))
         GetAppContext().paths[kPicFillDir] = folder;
     FillList();
 }

@@ -177,9 +177,10 @@ TEST_F(CommandMapTest, EntriesByKindAsTheDocumentMapHasThem)
     EXPECT_EQ(commands, 536); // Text Art (10110) is the view's, Hyperlink (10999) the application's
     EXPECT_EQ(ranges, 1);
     EXPECT_EQ(withResult, 6);
-    // 222, and the snap rule of Midpoint (15438), which the rule of 15425 to
-    // 15446 covers.
-    EXPECT_EQ(updates, 223);
+    // 222, the snap rule of Midpoint (15438), which the rule of 15425 to
+    // 15446 covers, and the check of Material & Texture (15434) while its
+    // sheet shows.
+    EXPECT_EQ(updates, 224);
     EXPECT_EQ(combos, 1);
 }
 

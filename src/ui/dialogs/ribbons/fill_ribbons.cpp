@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "render/hatch.h"
 #include "render/line_settings.h"
+#include "ui/dialogs/ribbons/texture_fill_ribbon.h"
 #include "ui/dialogs/styles/hatch_pattern_dlg.h"
 #include "ui/dialogs/styles/palette_dlg.h"
 #include "ui/framework/edit_value.h"
@@ -458,6 +459,8 @@ std::unique_ptr<CCommandRibbon> MakeFillRibbon(WORD command, CWnd* parent)
         return std::make_unique<C3DEffectRibbon>(command, parent);
     case 15435:
         return std::make_unique<CExtrudeRibbon>(command, parent);
+    case 10701:
+        return std::make_unique<CTextureFillRibbon>(command, parent);
     default:
         return nullptr;
     }
