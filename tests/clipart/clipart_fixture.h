@@ -7,6 +7,7 @@
 #include "platform/cstring_qt.h"
 #include "platform/resources.h"
 
+#include "../support/qt_environment.h"
 #include "../support/test_app_context.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,12 @@
 
 namespace clipart_test {
 
+inline const bool kQt = test_support::RegisterQtEnvironment();
+
+// The program's Qt environment, made once for the whole test program.
 inline void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "test_clipart";
-    static char* argv[] = { name, nullptr };
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
+    ASSERT_TRUE(QCoreApplication::instance());
 }
 
 class ClipArtTest : public ::testing::Test {

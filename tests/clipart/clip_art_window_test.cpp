@@ -1,0 +1,167 @@
+// Insert Clip Art in the real window: the organizer opens on the shipped
+// clip art, a category shows its thumbnails, and a double click (or Enter)
+// hands the clip to the command, which places it where the user clicks.
+#include "../support/drawing_window.h"
+#include "../support/expected_picture.h"
+#include "../support/modal_answer.h"
+#include "../support/when_shown.h"
+#include "clipart/clip_organizer_dlg.h"
+#include "entities/entity.h"
+#include "geometry/type_codes.h"
+#include "items/draw_item_entity.h"
+#include "items/enh_meta_item.h"
+#include "platform/cstring_qt.h"
+#include "platform/dialog_controls.h"
+#include "platform/wnd_widget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+
+namespace {
+
+constexpr WORD kInsertClipArt = 10856;
+constexpr QPoint kDropAt(300, 400);
+
+QListWidget* ListOf(CWnd* list)
+{
+    if (!list || !list->GetWidget())
+        return nullptr;
+    auto* view = list->GetWidget()->findChild<QListWidget*>();
+    return view ? view : qobject_cast<QListWidget*>(list->GetWidget());
+}
+
+CClipArtOrganizerDlg* OrganizerOf(QWidget* window)
+{
+    auto* frame = dynamic_cast<WndWidget*>(window);
+    return frame ? dynamic_cast<CClipArtOrganizerDlg*>(frame->owner()) : nullptr;
+}
+
+void CopyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + "/" + name, to + "/" + name);
+}
+
+class ClipArtWindow : public test_support::DrawingWindowTest {
+protected:
+    void PrepareApplication() override
+    {
+        savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+        const QString shipped = QString(TESSALY_TEST_DATA) + "/../../resources/Clipart";
+        for (const char* category : { "Signs", "Arrows" })
+            CopyFolder(shipped + "/" + category, dir.filePath(QString("Clipart/") + category));
+        app->paths[kClipArtDir] = FromQString(dir.filePath("Clipart"));
+    }
+    void TearDown() override
+    {
+        DrawingWindowTest::TearDown();
+        qputenv("XDG_DATA_HOME", savedData);
+    }
+    // Clicks a row of a list as the user does.
+    static void ClickRow(QListWidget* list, int row, bool twice = false)
+    {
+        ASSERT_TRUE(list && list->item(row));
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        if (twice)
+            test_support::UserDoubleClick(list->viewport(), at);
+        else
+            test_support::UserClick(list->viewport(), at);
+        QApplication::processEvents();
+    }
+    std::vector<CDrawItemEntity*> PlacedClips() const
+    {
+        std::vector<CDrawItemEntity*> placed;
+        for (int id = 0; id < doc->GetNextEntityID(); ++id) {
+            if (auto* entity = dynamic_cast<CDrawItemEntity*>(doc->GetEntity(id)))
+                placed.push_back(entity);
+        }
+        return placed;
+    }
+
+    QByteArray savedData;
+};
+
+} // namespace
+
+TEST_F(ClipArtWindow, DoubleClickedClipIsPlacedWhereTheUserClicks)
+{
+    std::vector<std::string> categories;
+    QImage thumbnails;
+    CString chosen;
+    int shown = 0;
+    test_support::WhenModalShown(
+        "Clip Art Organizer",
+        [&](QWidget* window) {
+            CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+            ASSERT_TRUE(organizer);
+            QListWidget* list = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CATEGORIES));
+            QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+            ASSERT_TRUE(list && clips);
+            for (int i = 0; i < list->count(); ++i)
+                categories.push_back(list->item(i)->text().toStdString());
+            ClickRow(list, 1);
+            ASSERT_EQ(clips->count(), 6);
+            thumbnails = test_support::ShownPicture(clips->viewport(), QRect(0, 0, 172, 178));
+            chosen = organizer->ClipPath(3);
+            ClickRow(clips, 3, true);
+        },
+        &shown);
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(categories, (std::vector<std::string> { "Arrows", "Signs" }));
+    test_support::ExpectPicture(thumbnails, "clipart/signs_thumbnails");
+    EXPECT_TRUE(PlacedClips().empty());
+
+    Click(kDropAt);
+    const std::vector<CDrawItemEntity*> placed = PlacedClips();
+    ASSERT_EQ(placed.size(), 1u);
+    auto* item = dynamic_cast<CEnhMetaItem*>(placed[0]->GetItem());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetPath().str(), chosen.str());
+    // The clip's bottom-left corner is the click; it is an inch (96 pixels)
+    // across at the view's zoom.
+    CPoint3D low, high;
+    placed[0]->GetExtents(low, high);
+    const CPoint3D at = WorldAt(kDropAt);
+    const QPoint lowOnScreen = WidgetAt(CPoint3D(low.x, low.y, 0));
+    const QPoint highOnScreen = WidgetAt(CPoint3D(high.x, high.y, 0));
+    EXPECT_NEAR(low.x, at.x, 1e-6);
+    EXPECT_NEAR(low.y, at.y, 1e-6);
+    const double side = 96 * view->GetZoomFactor();
+    EXPECT_NEAR(highOnScreen.x() - lowOnScreen.x(), side, 1);
+    EXPECT_NEAR(lowOnScreen.y() - highOnScreen.y(), side, 1);
+    test_support::ExpectPicture(Shown().copy(250, 250, 200, 200), "clipart/placed_clip");
+}
+
+TEST_F(ClipArtWindow, EnterInsertsTheSelectedClipAndCloseInsertsNothing)
+{
+    CString chosen;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+        ClickRow(clips, 2);
+        chosen = organizer->ClipPath(2);
+        test_support::UserKey(clips, Qt::Key_Return);
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    Click(kDropAt);
+    std::vector<CDrawItemEntity*> placed = PlacedClips();
+    ASSERT_EQ(placed.size(), 1u);
+    auto* item = dynamic_cast<CEnhMetaItem*>(placed[0]->GetItem());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetPath().str(), chosen.str());
+
+    test_support::WhenModalShown(
+        "Clip Art Organizer", [&](QWidget* window) { test_support::Press(window, "&Close"); });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    Click(QPoint(600, 300));
+    EXPECT_EQ(PlacedClips().size(), 1u);
+    EXPECT_NE(doc->GetCurrentCommand(), kInsertClipArt);
+}
