@@ -15,7 +15,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(os.path.dirname(HERE), "resources", "Clipart")
 
 BLACK = (0, 0, 0)
-WHITE = (255, 255, 255)
+# Off-white: an imported fill in the paper's own colour would be drawn in its
+# opposite (see docs/render.md), so the symbols made from these files keep it.
+WHITE = (250, 250, 250)
 RED = (200, 30, 30)
 GREEN = (30, 150, 60)
 BLUE = (30, 80, 200)
@@ -72,15 +74,15 @@ class Metafile:
         self.record(0x0325, *words)
         self._done()
 
+    # Rectangles and ellipses go as polygons: every reader of the files,
+    # the program's metafile import among them, fills those alike.
     def rectangle(self, l, t, r, b, fill, ink=BLACK, width=20):
-        self._tools(ink, fill, width)
-        self.record(0x041B, b, r, t, l)
-        self._done()
+        self.polygon([(l, t), (r, t), (r, b), (l, b)], fill, ink, width)
 
     def ellipse(self, l, t, r, b, fill, ink=BLACK, width=20):
-        self._tools(ink, fill, width)
-        self.record(0x0418, b, r, t, l)
-        self._done()
+        cx, cy, rx, ry = (l + r) / 2, (t + b) / 2, (r - l) / 2, (b - t) / 2
+        self.polygon([(cx + rx * math.cos(math.pi * i / 24), cy + ry * math.sin(math.pi * i / 24))
+                      for i in range(48)], fill, ink, width)
 
     def placeable(self):
         self.records.insert(0, struct.pack("<IHhh", 5, 0x020B, 0, 0))  # SetWindowOrg
