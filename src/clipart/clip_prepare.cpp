@@ -54,7 +54,7 @@ PrepareResult PrepareCategory(const CString& category)
             path.AppendFormat("%d", page);
         path += ".prv";
         // The page is drawn whole off the screen and written once.
-        QImage image(PreviewPageWidth(result.clips, page), kClipPageHeight, QImage::Format_RGB888);
+        QImage image(PreviewPageWidth(result.clips, page), kClipPageHeight, QImage::Format_RGB32);
         CDC dc;
         if (image.isNull() || !dc.AttachImage(&image))
             continue;

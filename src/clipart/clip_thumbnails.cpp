@@ -2,16 +2,21 @@
 #include "clipart/clip_thumbnails.h"
 
 #include "clipart/clip_catalog.h"
+#include "platform/compound_file.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
+#include "platform/file.h"
 #include "platform/gdi_objects.h"
+#include "platform/global_memory.h"
 #include "raster/dib_image.h"
+#include "raster/dib_utils.h"
 #include "raster/metafile_player.h"
 #include "raster/pics.h"
 #include "raster/placeable_metafile.h"
 
 #include <QFile>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -65,7 +70,17 @@ bool ReadClipMetafile(const CString& path, CMetafile& metafile)
 
 void FillClipCellWhite(CDC* dc, RECT& rect)
 {
-    DrawTwice(dc, rect, kWhite);
+    // Drawn once: the second, smaller white rectangle lies on white already.
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, kWhite);
+    CBrush brush;
+    brush.CreateSolidBrush(kWhite);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    dc->Rectangle(&rect);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+    Shrink(rect, 1);
 }
 
 void FitRectToPicture(int width, int height, RECT& rect)
@@ -120,10 +135,36 @@ bool DrawPictureThumbnail(const CString& path, CDC* dc, RECT rect, bool naturalS
     return true;
 }
 
+bool DrawDrawingThumbnail(const CString& path, CDC* dc, RECT rect)
+{
+    // The stored preview is a BMP file image, read by the program's BMP
+    // reader (its sizes checked against the stream) and painted as a DIB.
+    CCompoundFileReader storage;
+    std::unique_ptr<CFile> stream;
+    if (storage.Open(path.GetString()))
+        stream = storage.OpenStream("PREVIEW");
+    if (!stream)
+        return false;
+    const GlobalBlock dib = GlobalBlock::Adopt(ReadDibFile(*stream));
+    const GlobalBlock::Guard header = dib.Lock();
+    if (!header)
+        return false;
+    const int width = int(GetDibWidth(header.data()));
+    const int height = int(std::abs(GetDibHeight(header.data())));
+    if (width <= 0 || height <= 0)
+        return false;
+    FillClipCellWhite(dc, rect);
+    FitRectToPicture(width, height, rect);
+    const RECT whole { 0, 0, width, height };
+    return PaintDib(dc, &rect, dib.handle(), &whole) > 0;
+}
+
 bool DrawClipThumbnail(const CString& path, CDC* dc, const RECT& rect)
 {
     if (IsClipMetafileName(path))
         return DrawMetafileThumbnail(path, dc, rect);
+    if (path.GetLength() > 4 && path.Right(4).CompareNoCase(".tsy") == 0)
+        return DrawDrawingThumbnail(path, dc, rect);
     return DrawPictureThumbnail(path, dc, rect, false);
 }
 

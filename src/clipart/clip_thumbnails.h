@@ -25,7 +25,11 @@ bool DrawMetafileThumbnail(const CString& path, CDC* dc, const RECT& rect);
 // top-left corner, else fitted into the rectangle, on a white cell. False,
 // drawing nothing, for a file that does not open or has no pixels.
 bool DrawPictureThumbnail(const CString& path, CDC* dc, RECT rect, bool naturalSize);
-// DrawMetafileThumbnail for a ".wmf" or ".emf" name, else DrawPictureThumbnail.
+// A drawing's stored preview fitted into the rectangle on a white cell, as a
+// raster picture is. False, drawing nothing, for a file without one.
+bool DrawDrawingThumbnail(const CString& path, CDC* dc, RECT rect);
+// DrawMetafileThumbnail for a ".wmf" or ".emf" name, DrawDrawingThumbnail
+// for a ".tsy" one, else DrawPictureThumbnail.
 bool DrawClipThumbnail(const CString& path, CDC* dc, const RECT& rect);
 
 enum class CellLook { kFlat, kRaised };

@@ -3,6 +3,8 @@
 #include "clipart/clip_thumbnails.h"
 
 #include "clipart_fixture.h"
+#include "document/krd_doc.h"
+#include "exchange/import/kd_import.h"
 #include "platform/dc.h"
 
 #include "../support/metafile_builder.h"
@@ -137,6 +139,7 @@ TEST_F(ClipArtTest, ClipsThatDoNotReadLeaveTheCellAsItWas)
         { "Bad/missing.png", QByteArray() },
         { "Bad/text.png", "not a picture" },
         { "Bad/text.wmf", "not a metafile at all, not even close" },
+        { "Bad/text.TSY", "not a drawing" },
         { "Bad/long.wmf",
             QByteArray(
                 reinterpret_cast<const char*>(overlong.data()), qsizetype(overlong.size())) },
@@ -150,6 +153,28 @@ TEST_F(ClipArtTest, ClipsThatDoNotReadLeaveTheCellAsItWas)
             << c.name;
         EXPECT_EQ(canvas.BoxOf(kGrey), QRect(0, 0, 100, 100)) << c.name;
     }
+}
+
+TEST_F(ClipArtTest, DrawingClipShowsItsStoredPreview)
+{
+    CKrdDoc document;
+    document.OnNewDocument();
+    document.SetCreatedNew(FALSE);
+    CKdImport importer(&document);
+    const QString shipped = QString(TESSALY_TEST_DATA) + "/../../resources/Clipart/Signs/stop.wmf";
+    ASSERT_GT(importer.ImportWmfPath(shipped.toUtf8().constData()), 0);
+    const QString path = SourcePath("Drawings/stop.TSY");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(document.SaveDrawingFile(path.toUtf8().constData()));
+    Canvas canvas(100, 100, kGrey);
+    ASSERT_TRUE(DrawClipThumbnail(FromQString(path), &canvas.dc, RECT { 0, 0, 86, 89 }));
+    // The 120-pixel square preview fitted into the cell's inside, 84 pixels
+    // square, centred from top to bottom; the stop sign's red fills much of it.
+    const QRect red = canvas.BoxOf(0xFFC81E1E);
+    EXPECT_TRUE(QRect(1, 2, 84, 84).contains(red))
+        << red.x() << "," << red.y() << " " << red.width() << "x" << red.height();
+    EXPECT_GT(red.width(), 70);
+    EXPECT_EQ(canvas.image.pixel(40, 1) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST(ClipCellFrame, RaisedCellHasAShadowFourPixelsWide)
