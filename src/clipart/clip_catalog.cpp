@@ -158,8 +158,16 @@ bool ReadTextLines(const CString& path, std::vector<CString>& lines)
 
 bool ReadCategoryListFile(std::vector<CString>& categories)
 {
-    if (ReadTextLines(GetClipArtCatalogFolder() + "(Allcategory).tbl", categories))
+    std::vector<CString> lines;
+    if (ReadTextLines(GetClipArtCatalogFolder() + "(Allcategory).tbl", lines)) {
+        // A category names a folder inside the catalogue and the clip-art
+        // folder: a line that would lead out of them is no category.
+        for (const CString& line : lines) {
+            if (line.Find('/') < 0 && line.Find('\\') < 0 && line != "." && line != "..")
+                categories.push_back(line);
+        }
         return true;
+    }
     AfxMessageBox(kCatalogMissingMessage, MB_OK);
     return false;
 }

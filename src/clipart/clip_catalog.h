@@ -67,7 +67,8 @@ int CountClipFolderEntries(const CString& folder);
 // counts when it is not empty). False when the file cannot be opened.
 bool ReadTextLines(const CString& path, std::vector<CString>& lines);
 
-// The category list "(Allcategory).tbl" of the catalogue, in file order.
+// The category list "(Allcategory).tbl" of the catalogue, in file order;
+// lines with a "/" or "\\", and "." and "..", are left out.
 // When it cannot be opened: "Couldn't find Clipart Preview file, ..." and
 // false.
 bool ReadCategoryListFile(std::vector<CString>& categories);

@@ -3,6 +3,7 @@
 // hands the clip to the command, which places it where the user clicks.
 #include "../support/drawing_window.h"
 #include "../support/expected_picture.h"
+#include "../support/file_dialog_answer.h"
 #include "../support/modal_answer.h"
 #include "../support/when_shown.h"
 #include "clipart/clip_organizer_dlg.h"
@@ -10,12 +11,14 @@
 #include "geometry/type_codes.h"
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
+#include "items/picture_item.h"
 #include "platform/cstring_qt.h"
 #include "platform/dialog_controls.h"
 #include "platform/wnd_widget.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 
 namespace {
@@ -164,4 +167,62 @@ TEST_F(ClipArtWindow, EnterInsertsTheSelectedClipAndCloseInsertsNothing)
     Click(QPoint(600, 300));
     EXPECT_EQ(PlacedClips().size(), 1u);
     EXPECT_NE(doc->GetCurrentCommand(), kInsertClipArt);
+}
+
+// A picture imported into a category is listed with the category's clips and
+// can be inserted at once; importing it again selects it and adds nothing.
+TEST_F(ClipArtWindow, ImportedPictureIsListedAndInserted)
+{
+    QImage photo(40, 20, QImage::Format_RGB32);
+    photo.fill(0xFF2080C0);
+    ASSERT_TRUE(photo.save(dir.filePath("photo.png")));
+    // The import dialog starts in the pictures' folder.
+    app->paths[kBmpDir] = FromQString(dir.path());
+    int before = 0;
+    int after = 0;
+    int again = 0;
+    QString selected;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+        ASSERT_TRUE(clips);
+        before = clips->count();
+        test_support::WhenFileDialogShownType("photo.png");
+        test_support::Press(window, "Import Clips...");
+        QApplication::processEvents();
+        after = clips->count();
+        test_support::WhenFileDialogShownType("photo.png");
+        test_support::Press(window, "Import Clips...");
+        QApplication::processEvents();
+        again = clips->count();
+        if (clips->currentItem())
+            selected = clips->currentItem()->text();
+        test_support::Press(window, "&Insert");
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    EXPECT_EQ(after, before + 1);
+    EXPECT_EQ(again, after);
+    EXPECT_EQ(selected.toStdString(), "photo.png");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("data/tessaly/Clipart Etc/Arrows/photo.png")));
+    Click(kDropAt);
+    const std::vector<CDrawItemEntity*> placed = PlacedClips();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<CPictureItem*>(placed[0]->GetItem()));
+
+    // Opened again, the category lists the imported picture after its own clips.
+    std::vector<std::string> listed;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+        for (int i = 0; clips && i < clips->count(); ++i)
+            listed.push_back(clips->item(i)->text().toStdString());
+        test_support::Press(window, "&Close");
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    ASSERT_EQ(listed.size(), std::size_t(before + 1));
+    EXPECT_EQ(listed.back(), "photo.png");
 }

@@ -122,6 +122,12 @@ TEST_F(ClipArtTest, CategoryListRoundTripsAndAMissingOneIsReported)
     ASSERT_TRUE(WriteCategoryListFile({ "Arrows", "", "Signs" }));
     ASSERT_TRUE(ReadCategoryListFile(read));
     EXPECT_EQ(Strings(read), (std::vector<std::string> { "Arrows", "", "Signs" }));
+    // Names that would lead out of the catalogue are no categories.
+    WriteBytes(ToQString(GetClipArtCatalogFolder() + "(Allcategory).tbl"),
+        "../../outside\r\nSigns\r\n..\r\n.\r\na/b\r\nc\\d\r\n");
+    read.clear();
+    ASSERT_TRUE(ReadCategoryListFile(read));
+    EXPECT_EQ(Strings(read), (std::vector<std::string> { "Signs" }));
 }
 
 TEST_F(ClipArtTest, MissingClipFileIsReportedOnce)
