@@ -6,6 +6,7 @@
 #include "../support/file_dialog_answer.h"
 #include "../support/modal_answer.h"
 #include "../support/when_shown.h"
+#include "clipart/clip_find.h"
 #include "clipart/clip_organizer_dlg.h"
 #include "entities/entity.h"
 #include "geometry/type_codes.h"
@@ -16,9 +17,11 @@
 #include "platform/dialog_controls.h"
 #include "platform/wnd_widget.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace {
@@ -225,4 +228,50 @@ TEST_F(ClipArtWindow, ImportedPictureIsListedAndInserted)
     QApplication::processEvents();
     ASSERT_EQ(listed.size(), std::size_t(before + 1));
     EXPECT_EQ(listed.back(), "photo.png");
+}
+
+// Find: a keyword typed in any case finds the clips whose names hold it; the
+// organizer then shows them as "(Results of Last Find)", drawn from their
+// files, and the keyword is remembered.
+TEST_F(ClipArtWindow, FindShowsTheClipsWhoseNamesHoldTheKeyword)
+{
+    std::vector<std::string> categories;
+    std::vector<std::string> found;
+    QImage thumbnail;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        test_support::WhenModalShown("Find Clip", [&](QWidget* find) {
+            auto* keyword = find->findChild<QComboBox*>();
+            ASSERT_TRUE(keyword && keyword->lineEdit());
+            test_support::UserTypeInto(keyword->lineEdit(), "STOP");
+            test_support::Press(find, "&Find");
+        });
+        test_support::Press(window, "&Find");
+        QApplication::processEvents();
+        QListWidget* list = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CATEGORIES));
+        QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+        ASSERT_TRUE(list && clips);
+        for (int i = 0; i < list->count(); ++i)
+            categories.push_back(list->item(i)->text().toStdString());
+        for (int i = 0; i < clips->count(); ++i)
+            found.push_back(clips->item(i)->text().toStdString());
+        thumbnail = test_support::ShownPicture(clips->viewport(), QRect(0, 0, 86, 89));
+        test_support::Press(window, "&Close");
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    EXPECT_EQ(
+        categories, (std::vector<std::string> { "(Results of Last Find)", "Arrows", "Signs" }));
+    EXPECT_EQ(
+        found, (std::vector<std::string> { dir.filePath("Clipart/Signs/stop.wmf").toStdString() }));
+    // Drawn from the file: the sign's red in the cell.
+    int red = 0;
+    for (int y = 0; y < thumbnail.height(); ++y)
+        for (int x = 0; x < thumbnail.width(); ++x)
+            red += (thumbnail.pixel(x, y) & 0xFFFFFF) == 0xC81E1Eu;
+    EXPECT_GT(red, 1000);
+    const std::vector<CString> history = KeywordsNewestFirst(*app->LockKeywordList());
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.front().str(), "STOP");
 }
