@@ -275,3 +275,53 @@ TEST_F(ClipArtWindow, FindShowsTheClipsWhoseNamesHoldTheKeyword)
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history.front().str(), "STOP");
 }
+
+// A category of more than one preview page: the list's cells are copied from
+// the pages (the clip files are not opened), the second page read when the
+// user reaches its clips.
+TEST_F(ClipArtWindow, CellsOfManyPagesComeFromTheirPages)
+{
+    const QString folder = dir.filePath("Many/Trees");
+    QDir().mkpath(folder);
+    for (int i = 0; i < 205; ++i) {
+        QImage clip(8, 8, QImage::Format_RGB32);
+        clip.fill(qRgb(i, 255 - i, 40));
+        ASSERT_TRUE(clip.save(folder + QString("/tree%1.png").arg(i, 3, 10, QChar('0'))));
+    }
+    app->paths[kClipArtDir] = FromQString(dir.filePath("Many"));
+    std::vector<QRgb> centres;
+    int count = 0;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+        ASSERT_TRUE(clips);
+        count = clips->count();
+        // The catalogue is made: the clip files are no longer needed to show them.
+        for (int i : { 0, 203, 204 })
+            QFile::remove(folder + QString("/tree%1.png").arg(i, 3, 10, QChar('0')));
+        ClickRow(clips, 0);
+        test_support::UserKeyInto(clips, Qt::Key_End);
+        QApplication::processEvents();
+        for (int row : { 204, 203 }) {
+            const QRect cell = clips->visualItemRect(clips->item(row));
+            centres.push_back(
+                test_support::ShownPicture(clips->viewport(), QRect(cell.center(), QSize(1, 1)))
+                    .pixel(0, 0));
+        }
+        test_support::UserKeyInto(clips, Qt::Key_Home);
+        QApplication::processEvents();
+        const QRect first = clips->visualItemRect(clips->item(0));
+        centres.push_back(
+            test_support::ShownPicture(clips->viewport(), QRect(first.center(), QSize(1, 1)))
+                .pixel(0, 0));
+        test_support::Press(window, "&Close");
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    EXPECT_EQ(count, 205);
+    ASSERT_EQ(centres.size(), 3u);
+    EXPECT_EQ(centres[0] & 0xFFFFFF, qRgb(204, 51, 40) & 0xFFFFFF);
+    EXPECT_EQ(centres[1] & 0xFFFFFF, qRgb(203, 52, 40) & 0xFFFFFF);
+    EXPECT_EQ(centres[2] & 0xFFFFFF, qRgb(0, 255, 40) & 0xFFFFFF);
+}
