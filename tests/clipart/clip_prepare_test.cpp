@@ -60,6 +60,8 @@ TEST_F(ClipArtTest, PreparingTwoHundredAndFiveClipsWritesTheTableAndTwoPages)
 {
     if (QStandardPaths::findExecutable("identify").isEmpty())
         GTEST_SKIP() << "imagemagick (identify) is not installed";
+    if (QProcess::execute("/usr/bin/python3", { "-c", "import PIL" }) != 0)
+        GTEST_SKIP() << "python3-pil (Pillow) is not installed";
     for (int i = 0; i < 205; ++i)
         WritePicture(SourcePath(QString("Trees/tree%1.png").arg(i, 3, 10, QChar('0'))), QSize(8, 8),
             qRgb(i, 255 - i, 40));
