@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -324,4 +326,48 @@ TEST_F(ClipArtWindow, CellsOfManyPagesComeFromTheirPages)
     EXPECT_EQ(centres[0] & 0xFFFFFF, qRgb(204, 51, 40) & 0xFFFFFF);
     EXPECT_EQ(centres[1] & 0xFFFFFF, qRgb(203, 52, 40) & 0xFFFFFF);
     EXPECT_EQ(centres[2] & 0xFFFFFF, qRgb(0, 255, 40) & 0xFFFFFF);
+}
+
+// A search whose results cannot be written is said once, and Find Clip stays
+// open rather than ending as if the search had run.
+TEST_F(ClipArtWindow, FindWhoseResultsCannotBeWrittenStaysOpen)
+{
+    bool openAfterFind = false;
+    std::size_t told = 0;
+    std::vector<std::string> categories;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        // A folder where the results table goes.
+        QDir().mkpath(dir.filePath(
+            "data/tessaly/Clipart Etc/(Results of Last Find)/(Results of Last Find).tbl"));
+        test_support::WhenModalShown("Find Clip", [&](QWidget* find) {
+            auto* keyword = find->findChild<QComboBox*>();
+            ASSERT_TRUE(keyword && keyword->lineEdit());
+            test_support::UserTypeInto(keyword->lineEdit(), "stop");
+            const std::size_t before = messages.requests().size();
+            test_support::Press(find, "&Find");
+            QApplication::processEvents();
+            told = messages.requests().size() - before;
+            // Still open a moment later, the user cancels it.
+            QPointer<QWidget> guard(find);
+            QTimer::singleShot(100, [guard, &openAfterFind] {
+                openAfterFind = guard && guard->isVisible();
+                if (openAfterFind)
+                    test_support::Press(guard, "Cancel");
+            });
+        });
+        test_support::Press(window, "&Find");
+        QApplication::processEvents();
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        QListWidget* list = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CATEGORIES));
+        for (int i = 0; list && i < list->count(); ++i)
+            categories.push_back(list->item(i)->text().toStdString());
+        test_support::Press(window, "&Close");
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    EXPECT_EQ(told, 1u);
+    EXPECT_TRUE(openAfterFind);
+    // Cancelled after the failure: the organizer shows no search results.
+    EXPECT_EQ(categories, (std::vector<std::string> { "Arrows", "Signs" }));
 }

@@ -97,6 +97,9 @@ BOOL OnInsertClipArt(CKrdDoc& document, UINT, void*)
     const CString path = result == IDOK ? organizer.GetChosenPath() : CString();
     const RECT size = path.IsEmpty() ? RECT {} : GetPictureFileSize(path);
     if (size.right <= 0 || size.bottom <= 0) {
+        // A chosen clip that is no picture (a drawing, a damaged file).
+        if (!path.IsEmpty())
+            MessageBeep(0);
         EndRunningCommand(document);
         return TRUE;
     }
