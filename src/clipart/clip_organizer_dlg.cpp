@@ -103,10 +103,11 @@ void CClipArtOrganizerDlg::FillCategories()
     CListBox* list = Categories();
     if (!list)
         return;
-    // A fresh catalogue is made from the clip-art folder's categories.
-    if (!QFileInfo::exists(ToQString(GetClipArtCatalogFolder() + "(Allcategory).tbl"))) {
+    // The catalogue follows the clip-art folder: new categories and changed
+    // ones are prepared as the organizer opens.
+    {
         WaitCursor wait;
-        PrepareAllCategories();
+        RefreshCatalogue();
     }
     if (QFileInfo::exists(ToQString(GetSearchTablePath())))
         list->AddString(kSearchCategory);

@@ -7,9 +7,12 @@
 #include "platform/dc.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
+
+#include <algorithm>
 
 bool WritePreviewPage(const QImage& page, const CString& path)
 {
@@ -78,4 +81,33 @@ int PrepareAllCategories()
     if (!prepared.empty())
         WriteCategoryListFile(prepared);
     return int(prepared.size());
+}
+
+int RefreshCatalogue()
+{
+    std::vector<CString> listed;
+    const bool hadList
+        = QFileInfo::exists(ToQString(GetClipArtCatalogFolder() + "(Allcategory).tbl"));
+    if (hadList)
+        ReadCategoryListFile(listed);
+    int prepared = 0;
+    bool added = false;
+    for (const CString& category : ListCategoryFolders()) {
+        const std::vector<CString> clips = ListCategoryClips(GetClipArtSourceFolder() + category);
+        if (clips.empty())
+            continue;
+        std::vector<CString> lines;
+        const bool current = ReadTextLines(MakeCategoryFilePath(category, false), lines)
+            && !lines.empty()
+            && std::equal(clips.begin(), clips.end(), lines.begin() + 1, lines.end());
+        if (!current && PrepareCategory(category).clips > 0)
+            ++prepared;
+        if (std::find(listed.begin(), listed.end(), category) == listed.end()) {
+            listed.push_back(category);
+            added = true;
+        }
+    }
+    if (added || !hadList)
+        WriteCategoryListFile(listed);
+    return prepared;
 }

@@ -30,3 +30,8 @@ PrepareResult PrepareCategory(const CString& category);
 // Prepares every category of the clip-art folder and writes the category
 // list: what a fresh catalogue is made from.
 int PrepareAllCategories();
+// Brings the catalogue up to date with the clip-art folder: a category whose
+// table is missing or names other clips than its folder holds is prepared
+// again, and categories new to the list are added after the others (the
+// list's own entries keep their order). Returns the categories prepared.
+int RefreshCatalogue();

@@ -371,3 +371,40 @@ TEST_F(ClipArtWindow, FindWhoseResultsCannotBeWrittenStaysOpen)
     // Cancelled after the failure: the organizer shows no search results.
     EXPECT_EQ(categories, (std::vector<std::string> { "Arrows", "Signs" }));
 }
+
+// The catalogue follows the clip-art folder: a category added to it and a
+// clip added to a category show the next time the organizer opens.
+TEST_F(ClipArtWindow, NewCategoriesAndClipsShowWhenTheOrganizerOpensAgain)
+{
+    auto open = [&](std::vector<std::string>& categories, int& signs) {
+        test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+            CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+            ASSERT_TRUE(organizer);
+            QListWidget* list = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CATEGORIES));
+            QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+            ASSERT_TRUE(list && clips);
+            for (int i = 0; i < list->count(); ++i)
+                categories.push_back(list->item(i)->text().toStdString());
+            ClickRow(list,
+                int(std::find(categories.begin(), categories.end(), "Signs") - categories.begin()));
+            signs = clips->count();
+            test_support::Press(window, "&Close");
+        });
+        Command(kInsertClipArt);
+        QApplication::processEvents();
+    };
+    std::vector<std::string> first;
+    int signsFirst = 0;
+    open(first, signsFirst);
+    EXPECT_EQ(first, (std::vector<std::string> { "Arrows", "Signs" }));
+    EXPECT_EQ(signsFirst, 6);
+
+    const QString shipped = QString(TESSALY_TEST_DATA) + "/../../resources/Clipart";
+    CopyFolder(shipped + "/Furniture", dir.filePath("Clipart/Furniture"));
+    ASSERT_TRUE(QFile::copy(shipped + "/Arrows/up.wmf", dir.filePath("Clipart/Signs/up.wmf")));
+    std::vector<std::string> second;
+    int signsSecond = 0;
+    open(second, signsSecond);
+    EXPECT_EQ(second, (std::vector<std::string> { "Arrows", "Furniture", "Signs" }));
+    EXPECT_EQ(signsSecond, 7);
+}
