@@ -2,6 +2,7 @@
 #include "app/file_commands.h"
 #include "app/krd_app.h"
 #include "app/window_placement.h"
+#include "clipart/clip_catalog.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
 #include "geometry/file_names.h"
@@ -79,9 +80,8 @@ BOOL CKrdApp::InitWindows(const WindowClasses& classes)
         OnNewDrawing();
     }
 
-    // The clip-art folder of the program's folder; one that exists is fine.
-    const CString clipArt = paths[kExecutableDir] + "/Clipart Etc/";
-    QDir().mkpath(QString::fromUtf8(clipArt.GetString()));
+    // The user's clip-art catalogue; one that exists is fine.
+    QDir().mkpath(QString::fromUtf8(GetClipArtCatalogFolder().GetString()));
 
     CFrameContext& frameContext = GetFrameContext();
     if (frameContext.IsAutoSaveActive())

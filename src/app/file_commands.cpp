@@ -416,7 +416,7 @@ BOOL CKrdApp::PromptOpenDrawing(CString& path, UINT titleId, DWORD flags)
     request.folder = paths[kDrawingDir];
     request.defaultExtension = LoadStringOr(kIdsDefaultExtension, "TSY");
     request.filter = DrawingFilter();
-    // One file, and no extra controls: the preview pane is not built.
+    // One file; the preview is beside the list, no extra controls below it.
     request.flags = (flags | kHideReadOnly) & ~(kEnableTemplate | kOpenMultiple);
     request.owner = m_pMainWnd;
     std::vector<CString> chosen;

@@ -1,13 +1,20 @@
 // The open and save dialogs of drawings, kept apart from the application's
-// headers (the dialog layer names walk positions in its own way).
+// headers (the dialog layer names walk positions in its own way), and the
+// open dialog's preview beside its list: a drawing's stored preview, a
+// raster picture, a placeable Windows metafile or an enhanced metafile.
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/file_dialog.h"
 #include "platform/types.h"
+
+#include <QImage>
 
 #include <vector>
 
 class CWnd;
+class QCheckBox;
+class QLabel;
 
 struct DrawingFileDialog {
     BOOL open = TRUE;
@@ -21,4 +28,37 @@ struct DrawingFileDialog {
 };
 
 // The chosen paths (several with OFN_ALLOWMULTISELECT); none when cancelled.
+// An open dialog shows the preview of the file chosen in its list.
 std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request);
+
+// The preview of a file fitted into `area` (keeping its proportions, on the
+// button face colour); null when the file is none of the kinds above or its
+// sizes do not hold against its bytes.
+QImage MakeFilePreview(const CString& path, QSize area);
+
+// An open dialog with the preview beside its list and a "&Preview" switch
+// that all open dialogs share while the program runs.
+class CPreviewFileDialog : public CFileDialog {
+public:
+    static constexpr QSize kPreviewArea { 160, 160 };
+
+    CPreviewFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD flags,
+        LPCTSTR filter, CWnd* parent);
+
+    // The picture the preview shows; null when it shows none.
+    const QImage& GetPreview() const { return m_preview; }
+    // The preview's place in the dialog (null when the dialog is not up).
+    QLabel* GetPreviewWidget() const { return m_area; }
+
+protected:
+    void OnInitDone() override;
+    void OnFileNameChange() override;
+
+private:
+    void ShowPreview();
+
+    QImage m_preview;
+    CString m_lastName;
+    QLabel* m_area = nullptr;
+    QCheckBox* m_switch = nullptr;
+};

@@ -3,6 +3,7 @@
 
 
 #include "app/setting_text.h"
+#include "clipart/clip_catalog.h"
 #include "document/krd_doc.h"
 #include "platform/cstring_qt.h"
 #include "platform/profile.h"
@@ -558,10 +559,8 @@ void CKrdApp::SaveColors() const
 
 void CKrdApp::RemoveLastClipArtFind() const
 {
-    const QString results = "(Results of Last Find)";
-    const QString folder = ToQString(paths[kExecutableDir]) + "/Clipart Etc/" + results;
-    QFile::remove(folder + "/" + results + ".tbl");
-    QDir().rmdir(folder);
+    QFile::remove(ToQString(GetSearchTablePath()));
+    QDir().rmdir(ToQString(GetClipArtCatalogFolder() + kSearchCategory));
 }
 
 void CKrdApp::SaveSettings(int flags)

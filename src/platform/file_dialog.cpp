@@ -91,6 +91,9 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, 
 
 CFileDialog::~CFileDialog() = default;
 
+void CFileDialog::OnInitDone()
+{
+}
 void CFileDialog::OnFileNameChange()
 {
 }
@@ -193,6 +196,10 @@ int CFileDialog::DoModal()
     m_fileDialog = &dialog;
     m_chosen.clear();
     m_current.Empty();
+    {
+        HandlerScope scope;
+        OnInitDone();
+    }
     QObject::connect(&dialog, &QFileDialog::currentChanged, [this](const QString& path) {
         HandlerScope scope;
         m_current = FromQString(path);

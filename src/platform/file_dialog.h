@@ -88,6 +88,8 @@ public:
     OPENFILENAME m_ofn;
 
 protected:
+    // The dialog is made (GetFileDialog answers) and about to show.
+    virtual void OnInitDone();
     // The selection, the folder or the file type changed.
     virtual void OnFileNameChange();
     virtual void OnFolderChange();

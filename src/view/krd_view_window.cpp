@@ -11,6 +11,7 @@
 #include "platform/dc.h"
 #include "render/drawing_pass.h"
 #include "view/krd_zoom.h"
+#include "view/symbol_drop.h"
 
 #include <algorithm>
 
@@ -57,6 +58,7 @@ int CKrdView::OnCreate(LPCREATESTRUCT cs)
         m_document = dynamic_cast<CKrdDoc*>(CViewBase::GetDocument());
     if (m_document)
         m_document->AddView(this);
+    RegisterSymbolDrops(this);
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -56,6 +57,9 @@ protected:
             "Recent File List", "File1", (dir.path() + "/plan.tsy").toUtf8().constData()));
         app = std::make_unique<CKrdApp>();
         SetAppContext(app.get());
+        // The user's data folder (the clip-art catalogue) is the test's own.
+        previousData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/data"));
         previousFolder = QDir::currentPath();
         QDir::setCurrent(dir.path());
     }
@@ -69,6 +73,7 @@ protected:
         SetProfilePath(nullptr);
         SetMessageHandler(previousHandler);
         QDir::setCurrent(previousFolder);
+        qputenv("XDG_DATA_HOME", previousData);
     }
 
     // The start-up main() runs, with the command line `arguments`.
@@ -86,6 +91,7 @@ protected:
     CMainFrame* MainFrame() const { return dynamic_cast<CMainFrame*>(app->m_pMainWnd); }
 
     QString previousFolder;
+    QByteArray previousData;
     QTemporaryDir dir;
     RecordingMessageHandler messages;
     MessageHandler* previousHandler = nullptr;
@@ -108,7 +114,7 @@ TEST_P(WindowStartup, OpensTheFirstDrawingOrTheFileNamed)
         ASSERT_TRUE(app->GetCurrentDocument());
         EXPECT_EQ(app->GetCurrentDocument()->GetTitle(), c.title);
     }
-    EXPECT_TRUE(QDir(dir.path() + "/Clipart Etc").exists());
+    EXPECT_TRUE(QDir(dir.path() + "/data/tessaly/Clipart Etc").exists());
     EXPECT_EQ(
         app->GetRecentFiles().Get(0), CString((dir.path() + "/plan.tsy").toUtf8().constData()));
     EXPECT_TRUE(messages.requests().empty());

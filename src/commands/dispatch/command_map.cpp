@@ -4,6 +4,7 @@
 #include "commands/dispatch/command_map.h"
 
 #include "commands/dispatch/availability_rules.h"
+#include "commands/dispatch/clip_art_command.h"
 #include "commands/dispatch/colour_commands.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/digitizer_tracing.h"
@@ -618,7 +619,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10208, OnSaveImage, "OnSaveBitmap"), // Save Bitmap...
     Refused(10209, "OnLoadBitmap", kWaitsForPictures), // Load Bitmap...
     Refused(10855, "OnInsertPicture", kWaitsForPictures), // Insert picture
-    Refused(10856, "OnInsertClipArt", kWaitsForPictures), // Insert Clip Art
+    Handler(10856, &OnInsertClipArt, "OnInsertClipArt"), // Insert Clip Art
     Handler(10905, OnSaveImage, "OnSaveJpeg"), // Save as JPEG
 
     // File, program and window commands. A program menu item that is not handled passes on; the

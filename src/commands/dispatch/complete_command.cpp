@@ -3,6 +3,7 @@
 // entities, and the bookkeeping every creating command shares.
 #include "commands/dispatch/complete_command.h"
 #include "commands/completion/krd_cmd_save.h"
+#include "commands/dispatch/clip_art_command.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/text_art_start.h"
@@ -111,6 +112,14 @@ int CreateTextArtPlacement(CompletionCall& call)
 int CreateWithUnbuilt(CompletionCall& call)
 {
     return CompleteWithUnbuiltCreator(call.doc, call.id, call.points, call.count);
+}
+
+// Insert Clip Art places the organizer's clip at its points.
+int CreateClipArt(CompletionCall& call)
+{
+    const int count = std::clamp(call.count, 0, int(call.points.size()));
+    return CompleteInsertPicture(
+        call.doc, std::span<const CPoint3D>(call.points.data(), std::size_t(count)));
 }
 
 // Hatch takes its points as the outline, Hatch Line as one point on each
@@ -278,7 +287,8 @@ const CompletionRow kCompletionRows[] = {
     { 10168, 10168, kCurrentPointIfNone, DuplicateSelection }, // Duplicate
     // Pictures.
     { 10209, 10209, kNoPreparation, CreateWithUnbuilt }, // Load Bitmap...
-    { 10855, 10856, kNoPreparation, CreateWithUnbuilt }, // Insert picture, Clip Art
+    { 10855, 10855, kNoPreparation, CreateWithUnbuilt }, // Insert picture
+    { 10856, 10856, kNoPreparation, CreateClipArt }, // Insert Clip Art
     { 10511, 10511, kNoPreparation, CreateWithUnbuilt }, // Acquire
     // Solids, made while their command ran.
     { 10673, 10678, kNoPreparation, CreateSolid },

@@ -1,0 +1,317 @@
+// The Clip Art Organizer dialog.
+#include "clipart/clip_organizer_dlg.h"
+
+#include "clipart/clip_prepare.h"
+#include "clipart/clip_thumbnails.h"
+#include "clipart/find_clip_dlg.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "document/krd_doc.h"
+#include "platform/cstring_qt.h"
+#include "platform/dc.h"
+#include "platform/dialog_controls.h"
+#include "platform/file_dialog.h"
+#include "platform/resources.h"
+#include "raster/pics.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+
+namespace {
+
+// The category each drawing showed last, so that the organizer reopens on it.
+std::map<const CKrdDoc*, int>& RememberedCategories()
+{
+    static std::map<const CKrdDoc*, int> categories;
+    return categories;
+}
+
+constexpr const char* kImportFilter
+    = "All Pictures (*.wmf;*.emf;*.bmp;*.png;*.jpg;*.gif)|*.wmf;*.emf;*.bmp;*.dib;*.png;*.jpg;"
+      "*.jpeg;*.gif;*.WMF;*.EMF;*.BMP;*.PNG;*.JPG;*.GIF|All Files (*.*)|*.*||";
+
+// Reading a catalogue runs under the wait cursor.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+struct CClipArtOrganizerDlg::PageSlot {
+    struct Close {
+        void operator()(CPicture* picture) const { CPics::ClosePicture(picture); }
+    };
+    int page = -1;
+    std::unique_ptr<CPicture, Close> picture;
+};
+
+CClipArtOrganizerDlg::CClipArtOrganizerDlg(CKrdDoc* document, CWnd* parent)
+    : CDialog(IDD, parent)
+    , m_document(document)
+{
+    for (auto& slot : m_slots)
+        slot = std::make_unique<PageSlot>();
+    AddFlexItem(7056, CQvFlexHorizontal(0, 1), CQvFlexVertical(0, 1));
+    AddFlexItem(IDC_CATEGORIES, CQvFlexHorizontal(0, 0), CQvFlexVertical(0, 1));
+    AddFlexItem(IDC_CLIPS, CQvFlexHorizontal(0, 1), CQvFlexVertical(0, 1));
+    AddFlexItem(IDC_INSERT, CQvFlexHorizontal(1, 1), CQvFlexVertical(0, 0));
+    AddFlexItem(IDC_CLOSE, CQvFlexHorizontal(1, 1), CQvFlexVertical(0, 0));
+    AddFlexItem(IDC_FIND, CQvFlexHorizontal(1, 1), CQvFlexVertical(1, 1));
+    AddFlexItem(IDC_IMPORT, CQvFlexHorizontal(1, 1), CQvFlexVertical(1, 1));
+}
+
+CClipArtOrganizerDlg::~CClipArtOrganizerDlg() = default;
+
+CListBox* CClipArtOrganizerDlg::Categories() const
+{
+    return dynamic_cast<CListBox*>(GetDlgItem(IDC_CATEGORIES));
+}
+
+CListBox* CClipArtOrganizerDlg::Clips() const
+{
+    return dynamic_cast<CListBox*>(GetDlgItem(IDC_CLIPS));
+}
+
+BOOL CClipArtOrganizerDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (CListBox* clips = Clips()) {
+        clips->SetItemHeight(0, kClipCellHeight);
+        clips->SetColumnWidth(kClipCellWidth);
+    }
+    OnClicked(IDC_INSERT, [this] { OnInsert(); });
+    OnClicked(IDC_CLOSE, [this] { EndDialog(IDCANCEL); });
+    OnClicked(IDC_FIND, [this] { OnFind(); });
+    OnClicked(IDC_IMPORT, [this] { OnImportClips(); });
+    OnNotification(IDC_CATEGORIES, LBN_SELCHANGE, [this] { OnCategorySelChange(); });
+    OnNotification(IDC_CLIPS, LBN_DBLCLK, [this] { OnInsert(); });
+    FillCategories();
+    ShowCategory();
+    return TRUE;
+}
+
+void CClipArtOrganizerDlg::FillCategories()
+{
+    CListBox* list = Categories();
+    if (!list)
+        return;
+    // The catalogue follows the clip-art folder: new categories and changed
+    // ones are prepared as the organizer opens.
+    {
+        WaitCursor wait;
+        RefreshCatalogue();
+    }
+    if (QFileInfo::exists(ToQString(GetSearchTablePath())))
+        list->AddString(kSearchCategory);
+    std::vector<CString> categories;
+    ReadCategoryListFile(categories);
+    for (const CString& category : categories)
+        list->AddString(category);
+    const int count = list->GetCount();
+    if (count == 0)
+        return;
+    int index = 0;
+    if (auto found = RememberedCategories().find(m_document); found != RememberedCategories().end())
+        index = found->second;
+    CString text;
+    if (index >= 0 && index < count) {
+        list->GetText(index, text);
+        if (text == kSearchCategory)
+            index = 1;
+    }
+    if (index < 0 || index >= count)
+        index = 0;
+    list->SetCurSel(index);
+    m_selectedCategory = index;
+}
+
+void CClipArtOrganizerDlg::OnCategorySelChange()
+{
+    CListBox* list = Categories();
+    if (!list || list->GetCurSel() == m_selectedCategory || list->GetCurSel() < 0)
+        return;
+    m_selectedCategory = list->GetCurSel();
+    ShowCategory();
+}
+
+void CClipArtOrganizerDlg::ShowCategory()
+{
+    CListBox* clips = Clips();
+    CListBox* categories = Categories();
+    if (!clips || !categories)
+        return;
+    clips->ResetContent();
+    for (auto& slot : m_slots) {
+        slot->page = -1;
+        slot->picture.reset();
+    }
+    m_tableClips = 0;
+    m_category.Empty();
+    const int selected = categories->GetCurSel();
+    if (selected < 0)
+        return;
+    RememberedCategories()[m_document] = selected;
+    categories->GetText(selected, m_category);
+    m_search = m_category == kSearchCategory;
+    WaitCursor wait;
+    ClipTable table;
+    ReadClipTableFile(MakeCategoryFilePath(m_category, false), table);
+    for (const CString& clip : table.clips)
+        clips->AddString(clip);
+    if (m_search)
+        return;
+    m_tableClips = int(table.clips.size());
+    // Imported clips, metafiles and pictures alike.
+    for (const CString& name :
+        ListClipFolder(GetClipArtCatalogFolder() + m_category, FolderEntries::kFiles, false)) {
+        if (IsClipMetafileName(name) || IsClipPictureName(name))
+            clips->AddString(name);
+    }
+}
+
+CString CClipArtOrganizerDlg::ClipPath(int index) const
+{
+    CListBox* clips = Clips();
+    CString text;
+    if (!clips || index < 0 || index >= clips->GetCount())
+        return text;
+    clips->GetText(index, text);
+    if (m_search || text.IsEmpty())
+        return text;
+    if (index >= m_tableClips)
+        return GetClipArtCatalogFolder() + m_category + "/" + text;
+    return GetClipArtSourceFolder() + m_category + "/" + text;
+}
+
+void CClipArtOrganizerDlg::OnOK()
+{
+    OnInsert();
+}
+
+void CClipArtOrganizerDlg::OnInsert()
+{
+    CListBox* clips = Clips();
+    const int index = clips ? clips->GetCurSel() : -1;
+    const CString path = ClipPath(index);
+    if (path.IsEmpty() || !CheckClipFileExists(path)) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    m_chosenPath = path;
+    if (m_document)
+        m_document->SetCommandFilePath(path);
+    EndDialog(IDOK);
+}
+
+void CClipArtOrganizerDlg::OnFind()
+{
+    CListBox* categories = Categories();
+    if (!categories)
+        return;
+    CFindClipDlg find(this);
+    for (int i = 0; i < categories->GetCount(); ++i) {
+        CString name;
+        categories->GetText(i, name);
+        find.m_categories.push_back(name);
+    }
+    const BOOL wasModal = GetFrameContext().SetModalActive(TRUE);
+    const int result = find.DoModal();
+    GetFrameContext().SetModalActive(wasModal);
+    if (result != IDOK)
+        return;
+    CString top;
+    if (categories->GetCount() > 0)
+        categories->GetText(0, top);
+    if (top != kSearchCategory)
+        categories->InsertString(0, kSearchCategory);
+    categories->SetCurSel(0);
+    m_selectedCategory = 0;
+    ShowCategory();
+}
+
+void CClipArtOrganizerDlg::OnImportClips()
+{
+    CFileDialog dialog(
+        TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kImportFilter, this);
+    const CString folder = GetAppContext().GetBmpDir();
+    if (!folder.IsEmpty())
+        dialog.m_ofn.lpstrInitialDir = folder;
+    dialog.m_ofn.lpstrTitle = "Load Image File";
+    if (dialog.DoModal() != IDOK || m_category.IsEmpty() || m_search)
+        return;
+    const CString chosen = dialog.GetPathName();
+    CListBox* clips = Clips();
+    if (chosen.IsEmpty() || !clips)
+        return;
+    const QString target = ToQString(GetClipArtCatalogFolder() + m_category);
+    QDir().mkpath(target);
+    const QString name = QFileInfo(ToQString(chosen)).fileName();
+    const QString copy = target + "/" + name;
+    const bool existed = QFileInfo::exists(copy);
+    if (existed) {
+        const int at = clips->FindStringExact(m_tableClips - 1, FromQString(name));
+        if (at >= 0)
+            clips->SetCurSel(at);
+        return;
+    }
+    if (QFile::copy(ToQString(chosen), copy))
+        clips->SetCurSel(clips->AddString(FromQString(name)));
+}
+
+CPicture* CClipArtOrganizerDlg::Page(int page)
+{
+    for (auto& slot : m_slots) {
+        if (slot->page == page)
+            return slot->picture.get();
+    }
+    PageSlot& slot = *m_slots[std::size_t(m_olderSlot)];
+    m_olderSlot = 1 - m_olderSlot;
+    slot.page = page;
+    const CString path
+        = MakePreviewPagePath(page, m_category, GetClipArtCatalogFolder() + m_category);
+    slot.picture.reset(CPics::OpenPicture(path.GetString()));
+    return slot.picture.get();
+}
+
+void CClipArtOrganizerDlg::DrawCell(CDC* dc, int index, RECT rect, bool selected)
+{
+    DrawClipCellFrame(dc, rect, selected, CellLook::kFlat);
+    if (!m_search && index < m_tableClips) {
+        const int position = index % kClipsPerPage;
+        CPicture* page = Page(index / kClipsPerPage);
+        if (page) {
+            const int x = position / kClipCellsPerColumn * kClipCellWidth;
+            const int y = position % kClipCellsPerColumn * kClipCellHeight;
+            const RECT source { x + 1, y + 1, x + 1 + rect.right - rect.left,
+                y + 1 + rect.bottom - rect.top };
+            CPics::DisplayPicturePart(page, dc, rect, source);
+            return;
+        }
+    }
+    DrawClipThumbnail(ClipPath(index), dc, rect);
+}
+
+void CClipArtOrganizerDlg::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis)
+{
+    if (id != IDC_CLIPS || !mis)
+        return CDialog::OnMeasureItem(id, mis);
+    mis->itemWidth = kClipCellWidth;
+    mis->itemHeight = kClipCellHeight;
+}
+
+void CClipArtOrganizerDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
+{
+    if (id != IDC_CLIPS || !dis || !dis->pDC)
+        return CDialog::OnDrawItem(id, dis);
+    if (dis->itemID == UINT(-1))
+        return;
+    DrawCell(dis->pDC, int(dis->itemID), dis->rcItem, dis->itemState & ODS_SELECTED);
+}
