@@ -5,6 +5,7 @@
 #include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
+#include "commands/dispatch/picture_commands.h"
 #include "commands/dispatch/text_art_start.h"
 #include "commands/exec/exec_clipboard.h"
 #include "commands/exec/exec_rows_transform.h"
@@ -194,6 +195,21 @@ int CreateSymbol(CompletionCall& call)
     return call.doc.MergeAndReleaseStorage(call.points.data(), placement) ? 1 : 0;
 }
 
+int CreateLoadBitmap(CompletionCall& call)
+{
+    return CompleteLoadBitmapCommand(call.doc, call.points, call.count);
+}
+
+int CreateInsertPicture(CompletionCall& call)
+{
+    return CompleteInsertPictureCommand(call.doc, call.points, call.count);
+}
+
+int CreateAcquired(CompletionCall& call)
+{
+    return CompleteAcquireCommand(call.doc, call.points, call.count);
+}
+
 int CreateSolid(CompletionCall& call)
 {
     const int result = call.doc.CompleteSolid(call.points, call.count);
@@ -277,9 +293,10 @@ const CompletionRow kCompletionRows[] = {
     // Duplicate: Enter before a click drops the copy where the pointer is.
     { 10168, 10168, kCurrentPointIfNone, DuplicateSelection }, // Duplicate
     // Pictures.
-    { 10209, 10209, kNoPreparation, CreateWithUnbuilt }, // Load Bitmap...
-    { 10855, 10856, kNoPreparation, CreateWithUnbuilt }, // Insert picture, Clip Art
-    { 10511, 10511, kNoPreparation, CreateWithUnbuilt }, // Acquire
+    { 10209, 10209, kNoPreparation, CreateLoadBitmap }, // Load Bitmap...
+    { 10855, 10855, kNoPreparation, CreateInsertPicture }, // Insert picture
+    { 10856, 10856, kNoPreparation, CreateWithUnbuilt }, // Insert Clip Art
+    { 10511, 10511, kNoPreparation, CreateAcquired }, // Acquire
     // Solids, made while their command ran.
     { 10673, 10678, kNoPreparation, CreateSolid },
     // Shapes.

@@ -8,7 +8,6 @@
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_mirror.h"
-#include "commands/exec/krd_cmd_exec.h"
 #include "commands/exec/exec_pulse_film.h"
 #include "commands/exec/exec_rows_effects.h"
 #include "commands/exec/exec_rows_fills.h"
@@ -28,15 +27,16 @@
 #include "document/krd_mat.h"
 #include "document/krd_merge.h"
 #include "document/krd_trim_double.h"
-#include "document/program_points.h"
 #include "document/krd_weed.h"
+#include "document/program_points.h"
 #include "document/zoxt_kerning.h"
 #include "entities/entity.h"
-#include "items/draw_item_entity.h"
-#include "items/enh_meta_item.h"
 #include "entities/group.h"
 #include "exchange/export/kd_export.h"
 #include "exchange/import/kd_import.h"
+#include "items/draw_item_entity.h"
+#include "items/enh_meta_item.h"
+#include "items/picture_trace.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "ui/dialogs/fill_effects_sheet.h"
@@ -674,6 +674,9 @@ const ImmediateRow kImmediateRows[] = {
         },
         nullptr }, // a digitizer menu's command area picked in the drawing
     { 11218, 11218, ExplodeClipArt, nullptr }, // Explode
+    { 10485, 10485,
+        [](ImmediateCall& c) { return AutoTracePicture(c.doc, c.points.data(), c.count); },
+        nullptr }, // Auto Trace
     // Pages, tools and dialogs.
     { 10474, 10474, nullptr, "CPageLayoutDlg" }, // Change page layout settings
     { 10197, 10197, nullptr, "the keyboard page of the Options sheet" }, // Shortcut Keys...
@@ -681,10 +684,14 @@ const ImmediateRow kImmediateRows[] = {
     { 10218, 10218, nullptr, "the menu page of the Options sheet" }, // Customize Menu...
     { 10310, 10310, nullptr, "the tool bar page of the Options sheet" }, // Customize Toolbars...
     { 10898, 10899,
-        [](ImmediateCall& c) { return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse(); },
+        [](ImmediateCall& c) {
+            return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse();
+        },
         nullptr }, // Undo Stack, Redo stack
     { 10152, 10152,
-        [](ImmediateCall& c) { return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse(); },
+        [](ImmediateCall& c) {
+            return GetAppContext().RunDialogCommand(c.doc, c.id) ? 1 : Refuse();
+        },
         nullptr }, // Size && Position
     { 64409, 64409, RunFillEffects, nullptr }, // Fill Effects
     { 64438, 64438, RunFillEffects, nullptr }, // Entity Fill Effects
