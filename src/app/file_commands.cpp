@@ -431,6 +431,35 @@ BOOL CKrdApp::PromptOpenDrawing(CString& path, UINT titleId, DWORD flags)
     return TRUE;
 }
 
+BOOL CKrdApp::PromptOpenPicture(CString& path, BOOL allPictures)
+{
+    DrawingFileDialog request;
+    request.title = LoadStringOr(39, "Load Image File");
+    request.folder = paths[kBmpDir];
+    // Either case of each extension: the names are compared exactly here.
+    if (allPictures) {
+        request.filter = "All Pictures|*.bmp;*.dib;*.wmf;*.emf;*.jpg;*.jpeg;*.gif;*.png;*.BMP;"
+                         "*.DIB;*.WMF;*.EMF;*.JPG;*.JPEG;*.GIF;*.PNG|Windows Bitmap|*.bmp;*.dib;"
+                         "*.BMP;*.DIB|Windows Metafile|*.wmf;*.WMF|Windows Enhanced Metafile|*.emf;"
+                         "*.EMF|JPEG|*.jpg;*.jpeg;*.JPG;*.JPEG|CompuServe GIF|*.gif;"
+                         "*.GIF|Portable Network Graphics|*.png;*.PNG|All Files (*.*)|*.*||";
+    } else {
+        request.filter = "Tessaly BMP Files (*.bmp)|*.bmp;*.BMP|All Files (*.*)|*.*||";
+    }
+    request.flags = kHideReadOnly | kOpenMustExist;
+    request.owner = m_pMainWnd;
+    std::vector<CString> chosen;
+    {
+        DialogUp up(m_fileDialogOpen);
+        chosen = RunDrawingFileDialog(request);
+    }
+    if (chosen.empty())
+        return FALSE;
+    path = chosen.front();
+    ExtractDirectory(path, paths[kBmpDir]);
+    return TRUE;
+}
+
 BOOL CKrdApp::PromptSaveDrawing(CString& path, UINT titleId, DWORD flags)
 {
     auto* main = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);

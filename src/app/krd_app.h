@@ -292,6 +292,7 @@ public:
     void OnOpenRecentFile(UINT id);
     void OnUpdateRecentFileMenu(CCmdUI* ui);
     BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags) override;
+    BOOL PromptOpenPicture(CString& path, BOOL allPictures) override;
     BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD flags) override;
     BOOL IsFileDialogOpen() const override { return m_fileDialogOpen; }
     // The symbol records of the view's drawing (else the active one).

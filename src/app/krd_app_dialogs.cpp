@@ -9,11 +9,12 @@
 #include "ui/dialogs/calculator_dlg.h"
 #include "ui/dialogs/command_box_dlg.h"
 #include "ui/dialogs/drawing_info_dlg.h"
+#include "ui/dialogs/drop_list_dlg.h"
 #include "ui/dialogs/image_output_setup_dlg.h"
 #include "ui/dialogs/nudge_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
+#include "ui/dialogs/scanner_source_dlg.h"
 #include "ui/dialogs/size_position_sheet.h"
-#include "ui/dialogs/drop_list_dlg.h"
 #include "ui/dialogs/styles/more_line_sheet.h"
 #include "ui/dialogs/undo_history_dlg.h"
 #include "ui/dialogs/value_dlgs.h"
@@ -76,6 +77,9 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
         return OpenDropListCommand(document, command);
     case 11092: // More Line ...
         RunMoreLineCommand(document);
+        return TRUE;
+    case 10512: // Select Source
+        RunScannerSourceDialog(m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr);
         return TRUE;
     default:
         return FALSE;

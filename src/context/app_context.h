@@ -648,6 +648,16 @@ public:
     virtual int GetEllipticalArcCreateAs() const { return 0; }
     // The Save in Vector Form option of the arc ribbons.
     virtual int GetArcCreateAsFlag() const { return 0; }
+    // The open dialog of pictures, started in the bitmap folder (which then
+    // takes the chosen file's folder): BMP files only, or with
+    // `allPictures` every picture kind the program reads. `path` takes the
+    // choice as it was chosen; FALSE when cancelled. The plain instance
+    // shows no dialog.
+    virtual BOOL PromptOpenPicture(CString& path, BOOL allPictures)
+    {
+        (void)path, (void)allPictures;
+        return FALSE;
+    }
     // Hands the drawings to the desktop's mail tool as the attachments of
     // one message; the plain instance sends no mail.
     virtual BOOL SendDrawingsByMail(const std::vector<CKrdDoc*>& drawings)

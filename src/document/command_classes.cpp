@@ -47,7 +47,9 @@ constexpr IdRange kCreating[] = { { 10016, 10016 }, { 10018, 10018 }, { 10025, 1
     // Erase Last: what it erases comes back on Undo.
     { 10371, 10371 },
     // The placement of Merge: the merged drawing goes again on Undo.
-    { 10043, 10043 } };
+    { 10043, 10043 },
+    // Load Bitmap: the placed bitmap goes on Undo, as an inserted picture does.
+    { 10209, 10209 } };
 
 constexpr IdRange kShapeDrawing[] = { { 10018, 10018 }, { 10025, 10025 }, { 10029, 10029 },
     { 10077, 10078 }, { 10171, 10171 }, { 10185, 10185 }, { 10200, 10200 }, { 10673, 10678 },

@@ -22,6 +22,20 @@ CKrdDoc::CKrdDoc()
     InitDrawingSettings();
 }
 
+void CKrdDoc::SetAcquiredDib(HGLOBAL dib)
+{
+    if (m_acquiredDib && m_acquiredDib != dib)
+        GlobalFree(m_acquiredDib);
+    m_acquiredDib = dib;
+}
+
+HGLOBAL CKrdDoc::TakeAcquiredDib()
+{
+    HGLOBAL dib = m_acquiredDib;
+    m_acquiredDib = nullptr;
+    return dib;
+}
+
 CKrdDoc::~CKrdDoc()
 {
     // Written only when it differs, so that a document that changed nothing
@@ -34,6 +48,7 @@ CKrdDoc::~CKrdDoc()
         renderer && renderer->releaseDepthBuffers)
         renderer->releaseDepthBuffers(*this);
     DeleteAllEntities();
+    SetAcquiredDib(nullptr);
     // Outside programs must never be handed a drawing that is gone.
     if (CActiveDocRegistrar* registrar = FindActiveDocRegistrar())
         registrar->Revoke(this);

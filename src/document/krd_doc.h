@@ -424,6 +424,14 @@ public:
     {
         m_pictureRect = CRect(left, top, right, bottom);
     }
+    // The picture the last Acquire brought (a packed DIB the document owns
+    // until the placement takes it), and the flag that is set from the
+    // acquisition until its placement rectangle is set.
+    void SetAcquiredDib(HGLOBAL dib);
+    HGLOBAL TakeAcquiredDib();
+    HGLOBAL GetAcquiredDib() const { return m_acquiredDib; }
+    int IsAcquiring() const { return m_acquiring; }
+    void SetAcquiring(int acquiring) { m_acquiring = acquiring; }
     // Set when the document is made and after the Options sheet; the text
     // engine tests and clears it.
     int GetTextEngineFlag() const { return m_textEngineFlag; }
@@ -1603,6 +1611,8 @@ private:
     BOOL m_depthBufferValid = FALSE;
     WORD m_currentTexture = 0;
     CRect m_pictureRect { 0, 0, 0, 0 };
+    HGLOBAL m_acquiredDib = nullptr;
+    int m_acquiring = 0;
     int m_textEngineFlag = 1;
     double m_fileDrawingUnit = 1.0;
     double m_gridSpacing = 60.0;

@@ -14,6 +14,8 @@
 #include "geometry/type_codes.h"
 #include "geometry/vector_math.h"
 #include "platform/dc.h"
+#include "platform/file.h"
+#include "raster/dib_utils.h"
 #include "render/arrowheads.h"
 #include "render/bezier.h"
 #include "render/dimension_previews.h"
@@ -26,6 +28,8 @@
 #include "render/thick_polyline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -101,7 +105,47 @@ void MakePictureUpright(CEntity& entity, CViewPort* view, std::vector<CPoint3D>&
         points[1].x = points[0].x + ux * d1 / u + vx * d2 / v;
         points[1].y = points[0].y + uy * d1 / u + vy * d2 / v;
     }
-    entity.SetPointCount(2);
+    // Only the copies become the two corners: the entity keeps its four,
+    // which its handles, its file and the next paint read.
+}
+
+// The BMP file stretched between two opposite corners. The file is read
+// each time; one that is gone or no BMP file draws nothing. Far-off corners
+// are clamped to 15,000 device pixels, and a box outside the clip (or
+// without width or height) is not painted.
+void DrawBitmapFileBox(
+    CDC* dc, CViewPort* view, const CString& path, const CPoint3D& first, const CPoint3D& second)
+{
+    constexpr double kLimit = 15000.0;
+    if (!dc || path.IsEmpty())
+        return;
+    CPoint3D device[2];
+    const CPoint3D world[2] = { first, second };
+    ViewPortOf(view).WorldToDeviceExact(world, device, 2);
+    const double left = std::clamp(std::min(device[0].x, device[1].x), -kLimit, kLimit);
+    const double top = std::clamp(std::min(device[0].y, device[1].y), -kLimit, kLimit);
+    const double width = std::min(std::fabs(device[1].x - device[0].x), kLimit);
+    const double height = std::min(std::fabs(device[1].y - device[0].y), kLimit);
+    const CRect destination(int(std::lround(left)), int(std::lround(top)),
+        int(std::lround(left + width)), int(std::lround(top + height)));
+    if (destination.Width() <= 0 || destination.Height() <= 0)
+        return;
+    CRect clip;
+    CRect meet;
+    if (dc->GetClipBox(&clip) == NULLREGION || !meet.IntersectRect(clip, destination))
+        return;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead))
+        return;
+    HGLOBAL dib = ReadDibFile(file);
+    file.Close();
+    if (!dib)
+        return;
+    const void* header = GlobalLock(dib);
+    const CRect source(0, 0, int(GetDibWidth(header)), int(std::abs(GetDibHeight(header))));
+    GlobalUnlock(dib);
+    PaintDib(dc, &destination, dib, &source);
+    GlobalFree(dib);
 }
 
 } // namespace
@@ -282,12 +326,8 @@ void CDrawEntity::DrawOtherKinds(
         DrawPointMark(dc, view, points, count, m_lineType);
     } else if (type == kPictureType) {
         MakePictureUpright(*this, view, points);
-        // FIXME: the picture file is shown as its box in the fill colour
-        // until pictures can be drawn.
-        int n = 0;
-        std::vector<CPoint3D> box;
-        if (count >= 2 && GenerateBoxOutline(points.data(), 2, box, &n))
-            FillInteriorFlat(dc, view, box, n, 1, m_fillColors[0], erase);
+        if (count >= 2)
+            DrawBitmapFileBox(dc, view, m_text, points[0], points[1]);
     } else if (type >= kFirstDimensionType && type <= kLastDimensionType) {
         ClearLineStyle();
         // Filled arrowheads take the dimension's colour, as its exploded

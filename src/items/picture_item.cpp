@@ -9,6 +9,7 @@
 #include "platform/gdi_objects.h"
 #include "raster/pics.h"
 
+#include <QBuffer>
 #include <QByteArray>
 
 #include <algorithm>
@@ -71,6 +72,66 @@ int CPictureItem::CreateContents()
     m_nPictureType = m_pPicture->type;
     m_sizeExtent = CSize(m_pPicture->width, m_pPicture->height);
     return result;
+}
+
+int CPictureItem::CreateContentsFromPicture(CPicture* picture)
+{
+    m_pPicture.reset(picture);
+    if (!m_pPicture || m_pPicture->width <= 0 || m_pPicture->height <= 0) {
+        m_pPicture.reset();
+        return 0;
+    }
+    const int result = CDrawItem::CreateContents();
+    m_bModified = TRUE;
+    WriteContents();
+    m_bModified = FALSE;
+    if (!GetContents() || GetContents()->empty()) {
+        m_pPicture.reset();
+        m_storage.reset();
+        return 0;
+    }
+    m_nPictureType = kPicturePng;
+    m_sizeExtent = CSize(m_pPicture->width, m_pPicture->height);
+    return result;
+}
+
+void CPictureItem::WriteContents()
+{
+    if (!m_bModified || !m_pPicture || m_pPicture->image.isNull())
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_pPicture->image.save(&buffer, "PNG"))
+        return;
+    if (!m_storage)
+        CreateItemStorage();
+    m_storage->streams["Contents"].assign(bytes.begin(), bytes.end());
+    m_pPicture->type = kPicturePng;
+    m_nPictureType = kPicturePng;
+}
+
+BOOL CPictureItem::ReloadPicture()
+{
+    m_pPicture.reset();
+    m_bModified = FALSE;
+    DropCachedDrawing();
+    const std::vector<BYTE>* contents = GetContents();
+    if (!contents || contents->empty())
+        return FALSE;
+    const QByteArray bytes(
+        reinterpret_cast<const char*>(contents->data()), qsizetype(contents->size()));
+    m_pPicture.reset(CPics::OpenPictureData(bytes));
+    if (m_pPicture && (m_pPicture->width <= 0 || m_pPicture->height <= 0))
+        m_pPicture.reset();
+    return m_pPicture ? TRUE : FALSE;
+}
+
+void CPictureItem::DropCachedDrawing()
+{
+    m_bRotatedValid = 0;
+    m_picRotated.reset();
+    if (m_pPicture)
+        m_pPicture->bitmap.reset();
 }
 
 CDrawItem* CPictureItem::Clone()

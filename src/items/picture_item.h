@@ -35,6 +35,22 @@ public:
     int Draw(CDrawItemEntity* entity, CDC* dc, CViewPort* view) override;
     void OnContentsChanged(CDrawItemEntity* entity, int update) override;
 
+    // The base's number and storage for a picture made elsewhere (an
+    // acquired one), which the item takes; its pixels go into "Contents" as
+    // a PNG file. 0, with the picture freed, when it has no pixels.
+    int CreateContentsFromPicture(CPicture* picture);
+    // While the picture has been changed in place (brightness, filters), a
+    // save writes its pixels into "Contents"; Reset Picture reads them back.
+    void WriteContents() override;
+    BOOL IsModified() const { return m_bModified; }
+    void SetModified(BOOL modified) { m_bModified = modified; }
+    // Reads the picture again from "Contents" and clears the modified flag;
+    // FALSE when the stored bytes make no picture.
+    BOOL ReloadPicture();
+    // Drops the turned copy and the picture's prepared pixels, so that the
+    // next paint draws the picture as it is now.
+    void DropCachedDrawing();
+
     CPicture* GetPicture() const { return m_pPicture.get(); }
     short GetPictureType() const { return m_nPictureType; }
     const CString& GetPath() const { return m_strPath; }
@@ -55,5 +71,6 @@ private:
     int m_bRotatedValid = 0;
     int m_nRotatedAngle = 0;
     short m_nPictureType = -1;
+    BOOL m_bModified = FALSE;
     CString m_strPath;
 };

@@ -110,7 +110,7 @@ BOOL OnInsertClipArt(CKrdDoc& document, UINT, void*)
     return TRUE;
 }
 
-int CompleteInsertPicture(CKrdDoc& document, std::span<const CPoint3D> points)
+int CompleteInsertClipArt(CKrdDoc& document, std::span<const CPoint3D> points)
 {
     std::string path;
     CViewPort* view = document.GetActiveView();

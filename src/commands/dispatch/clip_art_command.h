@@ -25,4 +25,4 @@ RECT GetPictureFileSize(const CString& path);
 // The completion: the command's file placed at the first point (its
 // bottom-left corner) at its screen size, or stretched between two points.
 // 0 when the file is no picture or the view is gone.
-int CompleteInsertPicture(CKrdDoc& document, std::span<const CPoint3D> points);
+int CompleteInsertClipArt(CKrdDoc& document, std::span<const CPoint3D> points);

@@ -10,6 +10,7 @@
 #include "commands/dispatch/digitizer_tracing.h"
 #include "commands/dispatch/immediate_rows.h"
 #include "commands/dispatch/merge_command.h"
+#include "commands/dispatch/picture_commands.h"
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/dispatch/snap_commands.h"
@@ -617,8 +618,8 @@ constexpr DocCommandRow kRows[] = {
     Handler(10006, OnPaste, "OnPaste"), // Paste
     Handler(57637, OnPaste, "OnPaste"), // Paste
     Handler(10208, OnSaveImage, "OnSaveBitmap"), // Save Bitmap...
-    Refused(10209, "OnLoadBitmap", kWaitsForPictures), // Load Bitmap...
-    Refused(10855, "OnInsertPicture", kWaitsForPictures), // Insert picture
+    Handler(10209, &OnLoadBitmap, "OnLoadBitmap"), // Load Bitmap...
+    Handler(10855, &OnInsertPicture, "OnInsertPicture"), // Insert picture
     Handler(10856, &OnInsertClipArt, "OnInsertClipArt"), // Insert Clip Art
     Handler(10905, OnSaveImage, "OnSaveJpeg"), // Save as JPEG
 
@@ -776,8 +777,8 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10477, kOrdinary), // Fit to Paper
     StartRun(10478, kOrdinary), // Center Drawing
     Handler(10486, &OnRunProgramChoice, "OnRunProgram"), // Run Executable, Macro, or Plexscript
-    Refused(10511, "OnAcquireImage", kWaitsForPictureAdjust), // Acquire
-    Refused(10512, "OnAcquireImage", kWaitsForPictureAdjust), // Select Source
+    Handler(10511, &OnAcquireImage, "OnAcquireImage"), // Acquire
+    Handler(10512, &OnSelectScanner, "OnSelectSource"), // Select Source
     Refused(10521, "own handler", kWaitsForTools),
     Start(10590, kOrdinary), // Dimension Baseline
     StartRun(10617, kOrdinary), // To Front
@@ -815,27 +816,27 @@ constexpr DocCommandRow kRows[] = {
     Handler(10792, &RunOnSelectedText, "text selection starter"), // Increase size
     SelectionRun(10795),
     Handler(10796, &RunOnSelectedText, "text selection starter"),
-    Refused(10878, "own handler", kWaitsForPictureAdjust), // Increase contrast
-    Refused(10879, "own handler", kWaitsForPictureAdjust), // Decrease contrast
-    Refused(10880, "own handler", kWaitsForPictureAdjust), // Increase brightness
-    Refused(10881, "own handler", kWaitsForPictureAdjust), // Decrease brightness
+    Handler(10878, &OnAdjustPicture, "OnAdjustPicture"), // Increase contrast
+    Handler(10879, &OnAdjustPicture, "OnAdjustPicture"), // Decrease contrast
+    Handler(10880, &OnAdjustPicture, "OnAdjustPicture"), // Increase brightness
+    Handler(10881, &OnAdjustPicture, "OnAdjustPicture"), // Decrease brightness
     Refused(10882, "own handler", kWaitsForPictureAdjust), // Transparent color
-    Refused(10884, "own handler", kWaitsForPictureAdjust), // Filter
-    Refused(10885, "own handler", kWaitsForPictureAdjust), // Smooth
-    Refused(10886, "own handler", kWaitsForPictureAdjust), // Smooth+
-    Refused(10887, "own handler", kWaitsForPictureAdjust), // Blur
-    Refused(10888, "own handler", kWaitsForPictureAdjust), // Sharpen
-    Refused(10890, "own handler", kWaitsForPictureAdjust), // Detail
-    Refused(10891, "own handler", kWaitsForPictureAdjust), // Edge Enhance
-    Refused(10892, "own handler", kWaitsForPictureAdjust), // Edge Enhance+
-    Refused(10893, "own handler", kWaitsForPictureAdjust), // Find Edges
-    Refused(10894, "own handler", kWaitsForPictureAdjust), // Contour
-    Refused(10895, "own handler", kWaitsForPictureAdjust), // Emboss
-    Refused(10896, "own handler", kWaitsForPictureAdjust), // Emboss+
-    Refused(10897, "own handler", kWaitsForPictureAdjust), // Convert To Gray
+    Handler(10884, &OnPictureFilterMenu, "own handler"), // Filter
+    Handler(10885, &OnAdjustPicture, "OnAdjustPicture"), // Smooth
+    Handler(10886, &OnAdjustPicture, "OnAdjustPicture"), // Smooth+
+    Handler(10887, &OnAdjustPicture, "OnAdjustPicture"), // Blur
+    Handler(10888, &OnAdjustPicture, "OnAdjustPicture"), // Sharpen
+    Handler(10890, &OnAdjustPicture, "OnAdjustPicture"), // Detail
+    Handler(10891, &OnAdjustPicture, "OnAdjustPicture"), // Edge Enhance
+    Handler(10892, &OnAdjustPicture, "OnAdjustPicture"), // Edge Enhance+
+    Handler(10893, &OnAdjustPicture, "OnAdjustPicture"), // Find Edges
+    Handler(10894, &OnAdjustPicture, "OnAdjustPicture"), // Contour
+    Handler(10895, &OnAdjustPicture, "OnAdjustPicture"), // Emboss
+    Handler(10896, &OnAdjustPicture, "OnAdjustPicture"), // Emboss+
+    Handler(10897, &OnAdjustPicture, "OnAdjustPicture"), // Convert To Gray
     StartRun(10898, kNested), // Undo Stack
     StartRun(10899, kNested), // Redo stack
-    Refused(10904, "OnResetPicture", kWaitsForPictureAdjust), // Reset picture
+    Handler(10904, &OnResetPicture, "OnResetPicture"), // Reset picture
     Refused(10920, "own handler", kWaitsForTools), // Wizard...
     Handler(10929, &OnShowAerialView, "OnShowAerialView"), // Aerial View
     WorkWaits(Handler(10954, &DoNothing, "no action"), kWaitsForTextureDialog), // Texture
@@ -980,7 +981,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10839, &OnUpdateTextSelected, "text selected"),
     UpdateWith(10993, &OnUpdateTextSelected, "text selected"),
     UpdateWith(10472, &OnUpdateTextArtSelected, "text art selected"),
-    Update(10485, "picture selected", kWaitsForAvailability),
+    UpdateWith(10485, &OnUpdatePictureSelected, "picture selected"),
     UpdateWith(11218, &OnUpdateDrawingItemSelected, "drawing item selected"),
     Update(10906, "Z-stretch toggle", kWaitsForAvailability),
     UpdateWith(10002, &OnUpdatePointSelectMode, "point select mode"),
@@ -1071,8 +1072,8 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10434, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10435, &OnUpdateAngleLock, "angle lock"),
     UpdateWith(10436, &OnUpdateAngleLock, "angle lock"),
-    Update(10511, "own rule", kWaitsForFurtherRules),
-    Update(10512, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10511, &OnUpdateScanner, "scanning built, no acquisition waiting"),
+    UpdateWith(10512, &OnUpdateScanner, "scanning built, no acquisition waiting"),
     Update(10521, "own rule", kWaitsForFurtherRules),
     UpdateWith(10702, &OnUpdateGroupObjects, "two or more selected"),
     UpdateWith(10703, &OnUpdateUngroup, "a group selected first"),
@@ -1085,13 +1086,17 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10756, &OnUpdateWireframe, "3-D object selected, checked as wireframe"),
     UpdateWith(10758, &OnUpdateLighting, "3-D object or group selected"),
     Update(10759, "own rule", kWaitsForFurtherRules),
-    Update(10878, "own rule", kWaitsForFurtherRules),
-    Update(10879, "own rule", kWaitsForFurtherRules),
-    Update(10880, "own rule", kWaitsForFurtherRules),
-    Update(10881, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10878, &OnUpdateAdjustPicture, "picture selected"),
+    UpdateWith(10879, &OnUpdateAdjustPicture, "picture selected"),
+    UpdateWith(10880, &OnUpdateAdjustPicture, "picture selected"),
+    UpdateWith(10881, &OnUpdateAdjustPicture, "picture selected"),
     Update(10882, "own rule", kWaitsForFurtherRules),
-    Update(10884, "own rule", kWaitsForFurtherRules),
-    Update(10904, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10884, &OnUpdateAdjustPicture, "picture selected"),
+    // The filters of the Filter popup and of the Picture menu: nothing to
+    // filter without a picture.
+    UpdateWith(10885, 10888, &OnUpdateAdjustPicture, "picture selected"),
+    UpdateWith(10890, 10897, &OnUpdateAdjustPicture, "picture selected"),
+    UpdateWith(10904, &OnUpdateResetPicture, "selected picture changed"),
     Update(10927, "own rule", kWaitsForFurtherRules),
     UpdateWith(10970, &OnUpdatePaperBoundary, "boundary shown"),
     UpdateWith(10999, &OnUpdateAlwaysEnabled, "always"),

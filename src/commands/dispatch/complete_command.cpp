@@ -6,6 +6,7 @@
 #include "commands/dispatch/clip_art_command.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
+#include "commands/dispatch/picture_commands.h"
 #include "commands/dispatch/text_art_start.h"
 #include "commands/exec/exec_clipboard.h"
 #include "commands/exec/exec_rows_transform.h"
@@ -109,16 +110,11 @@ int CreateTextArtPlacement(CompletionCall& call)
     return CompleteTextArtPlacement(call.doc, call.id, call.points.data(), call.count);
 }
 
-int CreateWithUnbuilt(CompletionCall& call)
-{
-    return CompleteWithUnbuiltCreator(call.doc, call.id, call.points, call.count);
-}
-
 // Insert Clip Art places the organizer's clip at its points.
 int CreateClipArt(CompletionCall& call)
 {
     const int count = std::clamp(call.count, 0, int(call.points.size()));
-    return CompleteInsertPicture(
+    return CompleteInsertClipArt(
         call.doc, std::span<const CPoint3D>(call.points.data(), std::size_t(count)));
 }
 
@@ -201,6 +197,21 @@ int CreateSymbol(CompletionCall& call)
     // The placement type is the number of placement points.
     const int placement = std::clamp(call.count, 0, 2);
     return call.doc.MergeAndReleaseStorage(call.points.data(), placement) ? 1 : 0;
+}
+
+int CreateLoadBitmap(CompletionCall& call)
+{
+    return CompleteLoadBitmapCommand(call.doc, call.points, call.count);
+}
+
+int CreateInsertPicture(CompletionCall& call)
+{
+    return CompleteInsertPictureCommand(call.doc, call.points, call.count);
+}
+
+int CreateAcquired(CompletionCall& call)
+{
+    return CompleteAcquireCommand(call.doc, call.points, call.count);
 }
 
 int CreateSolid(CompletionCall& call)
@@ -286,10 +297,10 @@ const CompletionRow kCompletionRows[] = {
     // Duplicate: Enter before a click drops the copy where the pointer is.
     { 10168, 10168, kCurrentPointIfNone, DuplicateSelection }, // Duplicate
     // Pictures.
-    { 10209, 10209, kNoPreparation, CreateWithUnbuilt }, // Load Bitmap...
-    { 10855, 10855, kNoPreparation, CreateWithUnbuilt }, // Insert picture
+    { 10209, 10209, kNoPreparation, CreateLoadBitmap }, // Load Bitmap...
+    { 10855, 10855, kNoPreparation, CreateInsertPicture }, // Insert picture
     { 10856, 10856, kNoPreparation, CreateClipArt }, // Insert Clip Art
-    { 10511, 10511, kNoPreparation, CreateWithUnbuilt }, // Acquire
+    { 10511, 10511, kNoPreparation, CreateAcquired }, // Acquire
     // Solids, made while their command ran.
     { 10673, 10678, kNoPreparation, CreateSolid },
     // Shapes.

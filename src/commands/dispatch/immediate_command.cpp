@@ -37,6 +37,7 @@
 #include "exchange/import/kd_import.h"
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
+#include "items/picture_trace.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/win_app.h"
@@ -694,6 +695,9 @@ const ImmediateRow kImmediateRows[] = {
         },
         nullptr }, // a digitizer menu's command area picked in the drawing
     { 11218, 11218, ExplodeClipArt, nullptr }, // Explode
+    { 10485, 10485,
+        [](ImmediateCall& c) { return AutoTracePicture(c.doc, c.points.data(), c.count); },
+        nullptr }, // Auto Trace
     // Pages, tools and dialogs.
     { 10474, 10474, nullptr, "CPageLayoutDlg" }, // Change page layout settings
     { 10197, 10197, nullptr, "the keyboard page of the Options sheet" }, // Shortcut Keys...

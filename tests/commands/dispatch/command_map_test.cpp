@@ -177,10 +177,10 @@ TEST_F(CommandMapTest, EntriesByKindAsTheDocumentMapHasThem)
     EXPECT_EQ(commands, 536); // Text Art (10110) is the view's, Hyperlink (10999) the application's
     EXPECT_EQ(ranges, 1);
     EXPECT_EQ(withResult, 6);
-    // 222, the snap rule of Midpoint (15438), which the rule of 15425 to
+    // 224, the snap rule of Midpoint (15438), which the rule of 15425 to
     // 15446 covers, and the check of Material & Texture (15434) while its
     // sheet shows.
-    EXPECT_EQ(updates, 224);
+    EXPECT_EQ(updates, 226);
     EXPECT_EQ(combos, 1);
 }
 
@@ -296,7 +296,7 @@ TEST_F(CommandMapTest, SlantNeedsNoStart)
 
 TEST_F(CommandMapTest, UpdateRulesNotBuiltLeaveTheItemEnabled)
 {
-    for (const UINT id : { 10485u, 10927u }) {
+    for (const UINT id : { 10927u }) {
         CTestCmdUI state(id);
         state.m_bEnabled = FALSE;
         EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
@@ -304,11 +304,12 @@ TEST_F(CommandMapTest, UpdateRulesNotBuiltLeaveTheItemEnabled)
     }
 }
 
-// Erase needs a selection, Undo a step to undo: in a fresh drawing both
-// show greyed.
+// Erase needs a selection, Undo a step to undo, Auto Trace and the picture
+// adjustments a picture: in a fresh drawing they show greyed.
 TEST_F(CommandMapTest, BuiltRulesGreyWhatCannotWorkNow)
 {
-    for (const UINT id : { 10111u, 57643u, 57644u, 10133u, 10617u }) {
+    for (const UINT id :
+        { 10111u, 57643u, 57644u, 10133u, 10617u, 10485u, 10880u, 10887u, 10904u }) {
         CTestCmdUI state(id);
         EXPECT_TRUE(state.DoUpdate(&doc, TRUE)) << id;
         EXPECT_FALSE(state.m_bEnabled) << id;

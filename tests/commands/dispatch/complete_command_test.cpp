@@ -187,7 +187,8 @@ TEST_F(CompleteCommandTest, AFailedSolidKeepsTheSolidMadeWhileItsCommandRan)
 
 TEST_F(CompleteCommandTest, RowsWaitingForTheirCreatorRefuseWithTheirReason)
 {
-    const WORD waiting[] = { 10511, 10209, 10855 };
+    // Insert Clip Art waits for the clip-art organizer.
+    const WORD waiting[] = { 10856 };
     for (const WORD id : waiting) {
         SCOPED_TRACE(id);
         app.failures.clear();
@@ -196,6 +197,19 @@ TEST_F(CompleteCommandTest, RowsWaitingForTheirCreatorRefuseWithTheirReason)
         EXPECT_EQ(doc.CompleteCommand(id), 0);
         EXPECT_EQ(doc.GetNextEntityID(), next);
         EXPECT_EQ(app.failures, std::vector<int> { int(kNotAvailableString) });
+    }
+}
+
+// Acquire, Load Bitmap and Insert picture without a picture or a file to
+// place (and no view to place it in) make nothing.
+TEST_F(CompleteCommandTest, PictureRowsWithoutAPictureMakeNothing)
+{
+    for (const WORD id : { 10511, 10209, 10855 }) {
+        SCOPED_TRACE(id);
+        Start(id, { CPoint3D(0, 0, 0), CPoint3D(10, 10, 0) });
+        const int next = doc.GetNextEntityID();
+        EXPECT_EQ(doc.CompleteCommand(id), 0);
+        EXPECT_EQ(doc.GetNextEntityID(), next);
     }
 }
 

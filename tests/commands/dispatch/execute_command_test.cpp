@@ -273,10 +273,10 @@ TEST(CommandClassesTest, TheListsHaveTheirSizes)
     EXPECT_EQ(changing, 173);
     // 55, and Section Cutoff, Section Delete, the two Extend commands, the
     // three hatch commands, Trim Double Lines, the four corner commands, Weld
-    // Two, Weld Group, Erase Last, Merge's placement and Character Spacing,
-    // which are listed so that their changes can be undone; the twelve text
-    // commands.
-    EXPECT_EQ(creating, 84);
+    // Two, Weld Group, Erase Last, Merge's placement, Character Spacing and
+    // Load Bitmap, which are listed so that their changes can be undone; the
+    // twelve text commands.
+    EXPECT_EQ(creating, 85);
     EXPECT_EQ(shapes, 28);
 }
 

@@ -1,0 +1,314 @@
+// Picture commands: placement starters, adjustments of the selected picture
+// and their update rules.
+#include "commands/dispatch/picture_commands.h"
+
+#include "commands/dispatch/command_map.h"
+#include "commands/dispatch/snap_commands.h"
+#include "context/app_context.h"
+#include "context/frame_context.h"
+#include "context/view_port.h"
+#include "document/krd_doc.h"
+#include "items/draw_item_entity.h"
+#include "items/picture_item.h"
+#include "items/picture_placement.h"
+#include "platform/cmd_target.h"
+#include "platform/dc.h"
+#include "platform/resources.h"
+#include "platform/scanner_source.h"
+#include "platform/win_app.h"
+#include "platform/wnd.h"
+#include "raster/dib_utils.h"
+#include "raster/picture_adjust.h"
+
+#include <QFileInfo>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr WORD kLoadBitmap = 10209;
+constexpr WORD kInsertPicture = 10855;
+constexpr WORD kAcquire = 10511;
+constexpr WORD kSelectSource = 10512;
+constexpr int kOrdinary = 0x0008;
+constexpr WORD kImmediate = 0x2000;
+constexpr WORD kEndOnly = 0x0004;
+// The main frame's last command code of a command posted while it runs.
+constexpr int kStartedByCaller = 2;
+constexpr UINT kNotFoundString = 64009;
+
+CCmdUI& Ui(void* extra)
+{
+    return *static_cast<CCmdUI*>(extra);
+}
+
+CDrawItemEntity* SelectedItemEntity(CKrdDoc& document)
+{
+    return dynamic_cast<CDrawItemEntity*>(document.GetFirstSelectedEntity());
+}
+
+CPictureItem* SelectedPicture(CKrdDoc& document, CDrawItemEntity** entity = nullptr)
+{
+    CDrawItemEntity* placed = SelectedItemEntity(document);
+    auto* item = placed ? dynamic_cast<CPictureItem*>(placed->GetItem()) : nullptr;
+    if (entity)
+        *entity = item ? placed : nullptr;
+    return item;
+}
+
+void ShowNotFound(const std::string& path)
+{
+    CString text;
+    text.Format(LoadStringOr(kNotFoundString, "%s was not found!"), path.c_str());
+    const BOOL was = GetFrameContext().SetModalActive(TRUE);
+    AfxMessageBox(text, MB_OK);
+    GetFrameContext().SetModalActive(was);
+}
+
+// The shared pattern of Load Bitmap and Insert Picture.
+BOOL StartPicturePlacement(CKrdDoc& document, WORD id)
+{
+    if (GetFrameContext().GetLastCommandCode() != kStartedByCaller) {
+        if (!GetAppContext().StartCommand(document, id, kOrdinary))
+            return TRUE;
+        if (document.GetCurrentCommand() != id)
+            return TRUE;
+    }
+    std::string given;
+    CString path;
+    CRect size;
+    if (document.GetCommandFilePath(given) && !given.empty()) {
+        // A typed or recorded name without an ending may stand for a BMP
+        // file; the name is otherwise taken as it is.
+        if (id == kLoadBitmap && !QFileInfo::exists(QString::fromStdString(given))
+            && QFileInfo(QString::fromStdString(given)).suffix().isEmpty())
+            given += ".bmp";
+        if (!QFileInfo(QString::fromStdString(given)).isFile()) {
+            ShowNotFound(given);
+            document.ExecuteCommand(id, kEndOnly);
+            return TRUE;
+        }
+        path = given.c_str();
+        size = id == kLoadBitmap ? BitmapFileSize(path) : PictureFileSize(path);
+    } else {
+        CViewPort* view = document.GetActiveView();
+        if (view)
+            view->SetCommandCursor(view->GetCurrentPoint());
+        document.SetFocusHold(0);
+        size = id == kLoadBitmap ? AskBitmapFile(path) : AskPictureFile(path);
+        document.UpdateViewWindows();
+        document.SetFocusHold(1);
+    }
+    if (size.IsRectEmpty()) {
+        document.ExecuteCommand(id, kEndOnly);
+        return TRUE;
+    }
+    document.SetCommandFilePath(path);
+    document.SetWorkPath(path, 1);
+    document.SetPictureRect(0, 0, size.Width(), size.Height());
+    document.UpdateViewWindows();
+    DrawInitialRubberBand(document, id);
+    return TRUE;
+}
+
+// Redraws the picture's entity after its pixels changed.
+void ShowChangedPicture(CPictureItem& item, CDrawItemEntity& entity)
+{
+    item.DropCachedDrawing();
+    entity.InvalidateInViews(nullptr, 1);
+}
+
+// The start of the command saved a copy of the selected entity for its undo
+// step; the copy shares the entity's item, so it gets an item of its own
+// that holds the picture as it is before the change.
+void KeepPictureForUndo(CKrdDoc& document, CDrawItemEntity& entity, CPictureItem& item)
+{
+    for (int id = document.GetNextEntityID() - 1; id > entity.GetID(); --id) {
+        auto* copy = dynamic_cast<CDrawItemEntity*>(document.GetEntity(id));
+        if (!copy || copy->GetItem() != &item)
+            continue;
+        auto* before = static_cast<CPictureItem*>(item.Clone());
+        before->SetModified(item.IsModified());
+        copy->SetItem(before);
+        return;
+    }
+}
+
+// The custom filter of Emboss+.
+constexpr ImageFilter5x5 kEmbossPlus
+    = { { 0, 0, 0, 0, 0, 0, 1, -1, -1, 0, 0, 1, -2, -1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0 }, 1, 160 };
+
+} // namespace
+
+BOOL OnLoadBitmap(CKrdDoc& document, UINT, void*)
+{
+    return StartPicturePlacement(document, kLoadBitmap);
+}
+
+BOOL OnInsertPicture(CKrdDoc& document, UINT, void*)
+{
+    return StartPicturePlacement(document, kInsertPicture);
+}
+
+BOOL OnAdjustPicture(CKrdDoc& document, UINT id, void*)
+{
+    GetAppContext().StartCommand(document, WORD(id), kOrdinary);
+    CDrawItemEntity* entity = nullptr;
+    CPictureItem* item = SelectedPicture(document, &entity);
+    if (item && item->GetPicture()) {
+        KeepPictureForUndo(document, *entity, *item);
+        CPicture* picture = item->GetPicture();
+        switch (id) {
+        case 10878:
+            AdjustBrightnessContrast(picture, 0, 20);
+            break;
+        case 10879:
+            AdjustBrightnessContrast(picture, 0, -20);
+            break;
+        case 10880:
+            AdjustBrightnessContrast(picture, 60, 0);
+            break;
+        case 10881:
+            AdjustBrightnessContrast(picture, -60, 0);
+            break;
+        case 10896:
+            ApplyImageFilter(picture, 0, &kEmbossPlus);
+            break;
+        case 10897:
+            ConvertPictureToGray(picture);
+            break;
+        default: {
+            // 10885-10888 are the kinds 1 to 4, 10890-10895 the kinds 5 to 10.
+            const int kind = id <= 10888 ? int(id) - 10884 : int(id) - 10885;
+            ApplyImageFilter(picture, kind, nullptr);
+            break;
+        }
+        }
+        item->SetModified(TRUE);
+        ShowChangedPicture(*item, *entity);
+        document.SetModifiedFlag(TRUE);
+    }
+    document.ExecuteCommand(WORD(id), kImmediate);
+    return TRUE;
+}
+
+BOOL OnPictureFilterMenu(CKrdDoc&, UINT, void*)
+{
+    static const PopupItem items[] = { { 10885, "&Smooth" }, { 10886, "S&mooth+" },
+        { 10887, "&Blur" }, { 10888, "Sha&rpen" }, { 10890, "&Detail" }, { 10891, "Edge &Enhance" },
+        { 10892, "Edge Enh&ance+" }, { 10893, "&Find Edges" }, { 10894, "&Contour" },
+        { 10895, "Emb&oss" }, { 10896, "Embo&ss+" }, { 10897, "Convert To &Gray" } };
+    TrackPopupAtCursor(items, AfxGetMainWnd());
+    return TRUE;
+}
+
+BOOL OnResetPicture(CKrdDoc& document, UINT, void*)
+{
+    CDrawItemEntity* entity = nullptr;
+    CPictureItem* item = SelectedPicture(document, &entity);
+    if (!item)
+        return TRUE;
+    item->ReloadPicture();
+    ShowChangedPicture(*item, *entity);
+    return TRUE;
+}
+
+BOOL OnUpdateAdjustPicture(CKrdDoc& document, UINT, void* extra)
+{
+    CPictureItem* item = SelectedPicture(document);
+    Ui(extra).Enable(item && item->GetPicture());
+    return TRUE;
+}
+
+BOOL OnUpdatePictureSelected(CKrdDoc& document, UINT, void* extra)
+{
+    Ui(extra).Enable(SelectedPicture(document) != nullptr);
+    return TRUE;
+}
+
+BOOL OnUpdateResetPicture(CKrdDoc& document, UINT, void* extra)
+{
+    CPictureItem* item = SelectedPicture(document);
+    Ui(extra).Enable(item && item->IsModified());
+    return TRUE;
+}
+
+BOOL OnAcquireImage(CKrdDoc& document, UINT, void*)
+{
+    document.SetAcquiredDib(nullptr);
+    const std::string device = CScannerSource::DefaultDevice();
+    if (device.empty()) {
+        AfxMessageBox("No scanner is found.", MB_OK | MB_ICONEXCLAMATION);
+        return TRUE;
+    }
+    CWnd* main = AfxGetMainWnd();
+    const ScanResult scan = CScannerSource::Scan(device, main ? main->GetSafeHwnd() : nullptr);
+    if (scan.quitRequested)
+        return TRUE;
+    if (!scan.dib) {
+        if (!scan.error.IsEmpty())
+            AfxMessageBox(scan.error, MB_OK | MB_ICONEXCLAMATION);
+        return TRUE;
+    }
+    document.SetAcquiredDib(scan.dib);
+    document.SetAcquiring(1);
+    const double xDpi = ResolutionToDpi(scan.units, scan.xResolution);
+    const double yDpi = ResolutionToDpi(scan.units, scan.yResolution);
+    if (main)
+        main->ShowWindow(SW_SHOW);
+    if (!GetAppContext().StartCommand(document, kAcquire, kOrdinary)) {
+        document.SetAcquiredDib(nullptr);
+        document.SetAcquiring(0);
+        return TRUE;
+    }
+    const void* header = GlobalLock(scan.dib);
+    double width = double(GetDibWidth(header));
+    double height = double(std::abs(GetDibHeight(header)));
+    GlobalUnlock(scan.dib);
+    // A scan of known resolution comes at its size on the screen.
+    if (scan.units != kScanPixels && xDpi > 0.0 && yDpi > 0.0) {
+        width *= double(GetScreenDpi()) / xDpi;
+        height *= double(GetScreenDpi()) / yDpi;
+    }
+    const CRect size(0, 0, int(std::ceil(width)), int(std::ceil(height)));
+    if (size.IsRectEmpty()) {
+        document.ExecuteCommand(kAcquire, kEndOnly);
+        document.SetAcquiredDib(nullptr);
+        document.SetAcquiring(0);
+        return TRUE;
+    }
+    document.SetPictureRect(0, 0, size.Width(), size.Height());
+    document.UpdateViewWindows();
+    DrawInitialRubberBand(document, kAcquire);
+    document.SetAcquiring(0);
+    return TRUE;
+}
+
+BOOL OnSelectScanner(CKrdDoc& document, UINT, void*)
+{
+    GetAppContext().RunDialogCommand(document, kSelectSource);
+    return TRUE;
+}
+
+BOOL OnUpdateScanner(CKrdDoc& document, UINT, void* extra)
+{
+    Ui(extra).Enable(ScannerSupportBuilt() && !document.IsAcquiring());
+    return TRUE;
+}
+
+int CompleteLoadBitmapCommand(CKrdDoc& document, std::vector<CPoint3D>& points, int& count)
+{
+    return CompleteLoadBitmap(document, points.data(), count) > 0 ? 1 : 0;
+}
+
+int CompleteInsertPictureCommand(CKrdDoc& document, std::vector<CPoint3D>& points, int& count)
+{
+    return CompleteInsertPicture(document, points.data(), count);
+}
+
+int CompleteAcquireCommand(CKrdDoc& document, std::vector<CPoint3D>& points, int& count)
+{
+    return PlaceAcquiredImage(document, points.data(), count);
+}

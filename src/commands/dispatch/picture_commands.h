@@ -1,0 +1,45 @@
+// The picture commands of the drawing: Load Bitmap and Insert Picture (the
+// file and its size, then the placement), the adjustments of the selected
+// picture (brightness, contrast, filters, gray, Reset picture), and
+// Acquire and Select Source of the scanner.
+#pragma once
+
+#include "platform/types.h"
+
+#include <vector>
+
+class CKrdDoc;
+struct CPoint3D;
+
+// 10209 and 10855: the command starts (unless it was started already), the
+// command's file, else the chosen one, gives the picture's size, and the
+// placement band follows the cursor. A cancelled dialog or a file that is
+// not a picture ends the command.
+BOOL OnLoadBitmap(CKrdDoc& document, UINT id, void* extra);
+BOOL OnInsertPicture(CKrdDoc& document, UINT id, void* extra);
+
+// 10878-10881, 10885-10897: the selected picture changed in place.
+BOOL OnAdjustPicture(CKrdDoc& document, UINT id, void* extra);
+// 10884: the Filter popup at the cursor.
+BOOL OnPictureFilterMenu(CKrdDoc& document, UINT id, void* extra);
+// 10904: the selected picture read back from its storage.
+BOOL OnResetPicture(CKrdDoc& document, UINT id, void* extra);
+
+// 10511: one page from the default scanner, then its placement at the
+// scan's size on the screen; a scanner that fails says why.
+BOOL OnAcquireImage(CKrdDoc& document, UINT id, void* extra);
+// 10512: the list of scanners, whose choice becomes the default one.
+BOOL OnSelectScanner(CKrdDoc& document, UINT id, void* extra);
+
+// Update rules (the extra argument is the CCmdUI).
+// 10511, 10512: enabled in a build with SANE, except while an acquired
+// picture waits for its placement size.
+BOOL OnUpdateScanner(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateAdjustPicture(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdateResetPicture(CKrdDoc& document, UINT id, void* extra);
+BOOL OnUpdatePictureSelected(CKrdDoc& document, UINT id, void* extra);
+
+// Completions of 10209, 10855 and 10511.
+int CompleteLoadBitmapCommand(CKrdDoc& document, std::vector<CPoint3D>& points, int& count);
+int CompleteInsertPictureCommand(CKrdDoc& document, std::vector<CPoint3D>& points, int& count);
+int CompleteAcquireCommand(CKrdDoc& document, std::vector<CPoint3D>& points, int& count);
