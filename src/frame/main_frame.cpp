@@ -294,6 +294,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     if (!m_embedded)
         CreateBars();
     UpdateMenuShortcuts();
+    // The keyboard the user made, where there is one.
+    LoadSavedAccelerators();
     RestoreDigitizerMenus();
     return 0;
 }

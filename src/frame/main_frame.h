@@ -16,11 +16,13 @@
 #include "frame/bars/button_tables.h"
 #include "frame/bars/colour_palette_bar.h"
 #include "frame/bars/coordinate_bar.h"
+#include "frame/bars/cust_tool_bar.h"
 #include "frame/bars/hot_tool_bar.h"
 #include "frame/bars/palette_bar.h"
 #include "frame/bars/swatch_bar.h"
 #include "frame/bars/symbol_bar.h"
 #include "frame/colour_table.h"
+#include "frame/customize/accel_vector.h"
 #include "frame/digitizer_menu_file.h"
 #include "geometry/point3d.h"
 #include "platform/accel_template.h"
@@ -394,12 +396,26 @@ public:
 
     // --- Keys and menu key texts ----------------------------------------
     // The keyboard the user customised, kept in the profile as
-    // "MainFrameAccel"; a value that is missing or does not hold the count
-    // of records it claims leaves the tables alone.
+    // "class vectorACCELMainFrameAccel" (earlier "MainFrameAccel"); a value
+    // that is missing, the built-in table's marker, or a block whose length
+    // is not what its count says leaves the tables alone. A table of no
+    // entries leaves the frame without keys.
     BOOL LoadSavedAccelerators() override;
-    // Writes each menu item's key text from the table (null or 0: the
+    // The entries of the frame's current table, in table order.
+    vectorACCEL GetKeyTable() const;
+    // The entries become the frame's table (owned by the frame) and the
+    // menus' key texts; nothing is stored.
+    void InstallKeyTable(const vectorACCEL& keys);
+    // The table of the resources is current again (the frame's own goes),
+    // with its key texts; nothing is stored.
+    void ResetKeyTable();
+    // Writes each menu item's key text from the table (no argument: the
     // frame's current table).
-    void UpdateMenuShortcuts(const ACCEL* table = nullptr, int count = 0);
+    void UpdateMenuShortcuts();
+    void UpdateMenuShortcuts(const std::vector<ACCEL>& keys);
+    // The menu bars the program's menus live in: the frame's, its default
+    // one and every drawing template's.
+    std::vector<HMENU> GetProgramMenuBars() const;
     // The key name of an accelerator entry ("Ctrl+Z", "Del", "Shift+F6").
     static CString AccelKeyText(const ACCEL& entry);
 
