@@ -294,7 +294,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     if (!m_embedded)
         CreateBars();
     UpdateMenuShortcuts();
-    // The keyboard the user made, where there is one.
+    // The menus and the keyboard the user made, where there are.
+    LoadMenuFile();
     LoadSavedAccelerators();
     RestoreDigitizerMenus();
     return 0;
@@ -350,6 +351,8 @@ bool CMainFrame::CreateBars()
         m_progressBar->hide();
         main->statusBar()->addPermanentWidget(m_progressBar);
     }
+    // The user's bars, before the layout that puts them where they were.
+    LoadUserToolBars();
     // The bars where the user left them; the Standard, Command and property
     // bars are shown whatever the layout says.
     LoadBarState("General");
@@ -380,6 +383,7 @@ void CMainFrame::OnClose()
         if (!m_embedded) {
             WriteSettings();
             SaveToolboxes();
+            SaveUserToolBars();
             StoreDigitizerMenus();
         }
         WriteProfileInt("Ruler", "Division", GetAppContext().rulerDivision);

@@ -258,7 +258,10 @@ BOOL CMainFrame::LoadSavedAccelerators()
     // A stored table of no entries is a keyboard without keys; only a
     // missing value, the marker of the built-in table or a block that does
     // not read leave the tables alone.
-    const std::optional<vectorACCEL> keys = ReadAccelProfile("MainFrameAccel");
+    std::optional<vectorACCEL> keys = ReadAccelProfile("MainFrameAccel");
+    // Without a table in the profile, the one in ZTKEY.SYS beside it.
+    if (!keys && !HasStoredAccelProfile("MainFrameAccel"))
+        keys = LoadKeyFile();
     if (!keys)
         return FALSE;
     InstallKeyTable(*keys);

@@ -2,6 +2,7 @@
 // profile up to date, and the drag of a button within and between bars.
 #include "frame/bars/cust_tool_bar.h"
 
+#include "frame/bars/bar_support.h"
 #include "frame/customize/profile_bytes.h"
 #include "frame/main_frame.h"
 #include "platform/profile.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CCustToolBar, CPaletteBar)
+IMPLEMENT_DYNAMIC(CUserDefinedToolBar, CCustToolBar)
 
 namespace {
 
@@ -151,6 +153,12 @@ BOOL CCustToolBar::LoadBarBitmap()
     if (!m_initial.empty())
         SetButtonArray(GetButtonArray());
     return TRUE;
+}
+
+void CCustToolBar::SetBaseStrip(const QImage& strip)
+{
+    m_baseStrip = strip;
+    m_extraCommands.clear();
 }
 
 void CCustToolBar::FinishLoading()
@@ -521,4 +529,77 @@ void CCustToolBar::DropOnOther(CCustToolBar& target, int src, int dest)
     target.RecalcBarLayout();
     target.OnToolbarChange();
     OnToolbarChange();
+}
+
+// --- User bars ------------------------------------------------------------------------
+
+CUserDefinedToolBar::CUserDefinedToolBar()
+    : CCustToolBar(TRUE)
+{
+}
+
+CUserDefinedToolBar::~CUserDefinedToolBar()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CUserDefinedToolBar::CreateBar(CFrameWnd* frame, UINT id, const char* title)
+{
+    const CMainFrame* main = GetMainFrame();
+    const DWORD tips = !main || main->GetShowToolTips() ? CBRS_TOOLTIPS : 0;
+    if (!CreateEx(frame, TBSTYLE_FLAT,
+            WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP | CBRS_FLYBY
+                | CBRS_SIZE_DYNAMIC | tips,
+            RECT {}, id))
+        return FALSE;
+    const UINT placeholder = kPlaceholder;
+    if (!SetButtons(&placeholder, 1) || !LoadBarBitmap())
+        return FALSE;
+    SetButtonStyle(0, GetButtonStyle(0) | TBBS_DISABLED);
+    if (title && *title)
+        SetWindowText(title);
+    FinishLoading();
+    EnableDocking(CBRS_ALIGN_ANY);
+    return TRUE;
+}
+
+BOOL CUserDefinedToolBar::LoadBarBitmap()
+{
+    SIZE button {};
+    SIZE image {};
+    GetToolbarButtonSizes(&button, &image);
+    SetSizes(button, image);
+    SetBaseStrip(QImage());
+    SetBarStyle(GetBarStyle() | CBRS_GRIPPER);
+    SetButtonArray(GetButtonArray());
+    return TRUE;
+}
+
+void CUserDefinedToolBar::SaveState(const char* section)
+{
+    CCustToolBar::SaveState(section);
+    CString title;
+    GetWindowText(title);
+    if (!title.IsEmpty())
+        WriteProfileString(section, GetStateKey() + " CAPTION", title);
+}
+
+void CUserDefinedToolBar::RestoreState(const char* section)
+{
+    CCustToolBar::RestoreState(section);
+    const CString title = GetProfileString(section, GetStateKey() + " CAPTION", "");
+    if (!title.IsEmpty())
+        SetWindowText(title);
+}
+
+void CUserDefinedToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL)
+{
+    CCustToolBar::OnUpdateCmdUI(target, TRUE);
+}
+
+void CUserDefinedToolBar::DeleteState(const char* section) const
+{
+    WriteProfileString(section, GetStateKey(), nullptr);
+    WriteProfileString(section, GetStateKey() + " CAPTION", nullptr);
 }

@@ -99,6 +99,8 @@ public:
     BOOL LoadBarBitmap() override;
 
 protected:
+    // The strip as loaded, before cells for other commands are added.
+    void SetBaseStrip(const QImage& strip);
     // The images of the buttons: a command of the bar's initial buttons
     // keeps its picture there, any other takes a cell added to the strip
     // with its picture from another bar.
@@ -137,4 +139,29 @@ public:
     // list's order (up to the first one without a button); then the
     // buttons' states, a button without a handler left enabled.
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+};
+
+// A bar the user made and named: any command's button, its picture taken
+// from the bar that shows it. The k-th user bar (from 1) has id 4571 + k;
+// its buttons are kept under "BarID0x%04X" and its title under
+// "BarID0x%04X CAPTION".
+class CUserDefinedToolBar : public CCustToolBar {
+    DECLARE_DYNAMIC(CUserDefinedToolBar)
+
+public:
+    static constexpr UINT kFirstId = 4572;
+
+    CUserDefinedToolBar();
+    ~CUserDefinedToolBar() override;
+
+    // Made in `frame` with `id`, the placeholder alone (or, with the
+    // restore flag, the saved buttons), titled when a title is given.
+    BOOL CreateBar(CFrameWnd* frame, UINT id, const char* title);
+    BOOL LoadBarBitmap() override;
+    void SaveState(const char* section) override;
+    void RestoreState(const char* section) override;
+    // Commands without a handler show greyed (the placeholder among them).
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+    // Its keys in the profile go (its buttons and its title).
+    void DeleteState(const char* section) const;
 };

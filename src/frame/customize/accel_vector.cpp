@@ -15,6 +15,10 @@ bool SameEntry(const ACCEL& a, const ACCEL& b)
 
 constexpr std::size_t kRecord = 6;
 
+// Two entries are of the same key when the key and these flags agree:
+// FNOINVERT is no part of the key.
+constexpr BYTE kSameKeyFlags = FVIRTKEY | FSHIFT | FCONTROL | FALT;
+
 // Where tables were kept before they had a section of their own; read when
 // the section holds none.
 constexpr const char* kOldSection = "";
@@ -48,7 +52,7 @@ vectorACCEL vectorACCEL::GetAccelsForCommand(WORD command) const
 WORD vectorACCEL::FindCommand(const ACCEL& entry) const
 {
     for (const ACCEL& a : *this)
-        if (a.fVirt == entry.fVirt && a.key == entry.key)
+        if ((a.fVirt & kSameKeyFlags) == (entry.fVirt & kSameKeyFlags) && a.key == entry.key)
             return a.cmd;
     return 0;
 }
@@ -125,6 +129,12 @@ std::optional<vectorACCEL> ReadAccelProfile(const char* entry)
     if (!block)
         return std::nullopt;
     return UnpackAccels(*block);
+}
+
+bool HasStoredAccelProfile(const char* entry)
+{
+    return !GetProfileString(GetAccelProfileName(""), GetAccelProfileName(entry), "").IsEmpty()
+        || !GetProfileString(kOldSection, entry, "").IsEmpty();
 }
 
 ACCEL MakeKeyAccel(WORD virtualKey, bool alt, bool control, bool shift, WORD command)

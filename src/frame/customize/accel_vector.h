@@ -30,7 +30,8 @@ public:
     void RemoveAccel(const ACCEL& entry);
     // Every entry of the command, in table order.
     vectorACCEL GetAccelsForCommand(WORD command) const;
-    // The command of the first entry with the same flags and key, 0 when none.
+    // The command of the first entry of the same key (flags and key, FNOINVERT
+    // aside), 0 when none.
     WORD FindCommand(const ACCEL& entry) const;
     // A table handle of the entries (null for none); the caller owns it.
     HACCEL CreateAccelTable() const;
@@ -60,6 +61,8 @@ void WriteAccelProfile(const char* entry, const ACCEL* first, const ACCEL* last,
 // The stored table, or nothing when the built-in one is to be used (no
 // value, the marker, or a block that does not read).
 std::optional<vectorACCEL> ReadAccelProfile(const char* entry);
+// Whether the profile holds a value for the entry at all (the marker too).
+bool HasStoredAccelProfile(const char* entry);
 
 // Modifier and key bits of the keys the program binds; a key entry of the
 // program always carries FVIRTKEY and FNOINVERT.

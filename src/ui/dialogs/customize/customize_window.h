@@ -1,0 +1,73 @@
+// The Customize window: a modeless sheet with the Toolbars page (show, hide,
+// make, rename, delete and reset bars; large buttons and tool tips for all
+// bars) and a Keyboard... button that opens Customize Keyboard. While it
+// shows the main frame refuses commands, the drawing windows take no input
+// and a plain press on a customisable bar drags its button.
+#pragma once
+
+#include "platform/dialog.h"
+#include "platform/property_sheet.h"
+
+class CMainFrame;
+class CUserDefinedToolBar;
+class CPaletteBar;
+
+// Made hidden; null when it cannot be made.
+CWnd* CreateCustomizeWindow(CMainFrame& frame);
+// Shown, the drawing windows disabled meanwhile.
+void ShowCustomizeWindow(CWnd& window);
+
+// New Toolbar (template 4399) and Rename Toolbar (30746): a bar's title.
+class CToolBarNameDlg : public CDialog {
+public:
+    CToolBarNameDlg(UINT templateId, const CString& name, CWnd* parent);
+    CString m_name;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+};
+
+class CToolBarsPage : public CPropertyPage {
+public:
+    static constexpr UINT IDD = 106;
+    explicit CToolBarsPage(CMainFrame& frame);
+
+    // The bars listed, in list order, and the selected one (null for none).
+    CPaletteBar* GetSelectedBar() const;
+    void FillToolBarList();
+    void UpdateChecks();
+
+protected:
+    BOOL OnInitDialog() override;
+
+private:
+    void UpdateButtons();
+    void NewBar();
+    void RenameBar();
+    void DeleteBar();
+    void ResetBar();
+    void ToggleLargeButtons();
+    void ToggleToolTips();
+
+    CMainFrame& m_frame;
+    bool m_filling = false;
+};
+
+class CCustomizeSheet : public CPropertySheet {
+public:
+    explicit CCustomizeSheet(CMainFrame& frame);
+    CToolBarsPage& GetToolBarsPage() { return m_toolBars; }
+    // Hides the window; the drawing windows take input again.
+    void HideCustomize();
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnClose() override;
+    void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
+    void OnDestroy() override;
+
+private:
+    CMainFrame& m_frame;
+    CToolBarsPage m_toolBars;
+};

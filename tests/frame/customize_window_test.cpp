@@ -1,0 +1,377 @@
+// The Customize window used as a person uses it: a key assigned in Customize
+// Keyboard, buttons dragged between bars, a bar of the user's own made and
+// deleted; each checked in the window and again after a restart on the same
+// profile.
+#include "../support/drawing_window.h"
+#include "../support/modal_answer.h"
+#include "frame/bars/cust_tool_bar.h"
+#include "frame/customize/key_menu_files.h"
+#include "frame/customize/profile_bytes.h"
+#include "ui/dialogs/customize/customize_window.h"
+
+#include <QFile>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QToolBar>
+
+namespace {
+
+using namespace test_support;
+
+constexpr WORD kCustomize = 10415;
+constexpr WORD kLine = 10025;
+constexpr WORD kSmartmouseBar = 10955;
+
+// A python3 reader of the profile's byte blocks ('A' + nibble, low first):
+// the block of `key` in `section`, printed as numbers.
+QString PythonDecode(const QString& profile, const QString& section, const QString& key)
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        return {};
+    QProcess p;
+    p.start(python,
+        { "-c",
+            "import configparser,sys\n"
+            "c=configparser.ConfigParser(interpolation=None,strict=False)\n"
+            "c.optionxform=str\n"
+            "c.read(sys.argv[1])\n"
+            "t=c[sys.argv[2]][sys.argv[3]]\n"
+            "b=bytes((ord(t[i])-65)|((ord(t[i+1])-65)<<4) for i in range(0,len(t),2))\n"
+            "print(' '.join(str(x) for x in b))",
+            profile, section, key });
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return "python failed: " + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class CustomizeWindow : public DrawingWindowTest {
+protected:
+    CCustomizeSheet* OpenCustomize()
+    {
+        Command(kCustomize);
+        LetTheLoopRun();
+        auto* sheet = dynamic_cast<CCustomizeSheet*>(frame->GetCustomizeWindow());
+        EXPECT_TRUE(sheet && sheet->IsWindowVisible());
+        return sheet;
+    }
+    static QWidget* ControlOf(CWnd* parent, int id)
+    {
+        auto* control = dynamic_cast<CDialogControl*>(parent ? parent->GetDlgItem(id) : nullptr);
+        return control ? control->GetControlWidget() : nullptr;
+    }
+    void CloseCustomize(CCustomizeSheet* sheet)
+    {
+        UserPressButton(ControlOf(sheet, IDOK));
+        LetTheLoopRun();
+        ASSERT_FALSE(sheet->IsWindowVisible());
+    }
+    // The list item with this text clicked.
+    static void ClickItem(QListWidget* list, const QString& text)
+    {
+        ASSERT_TRUE(list);
+        const auto found = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        list->scrollToItem(found[0]);
+        UserClick(list->viewport(), list->visualItemRect(found[0]).center());
+    }
+    // Closes the main window as the user does and makes a new one on the
+    // same profile, with a new drawing.
+    void Restart()
+    {
+        frame->SendMessage(WM_CLOSE);
+        LetTheLoopRun();
+        ASSERT_NE(CWnd::FromHandle(frame->GetSafeHwnd()), frame) << "the frame did not close";
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(kMainFrameResource));
+        app->m_pMainWnd = frame;
+        frame->GetWidget()->resize(1000, 760);
+        frame->ShowWindow(SW_SHOW);
+        LetTheLoopRun();
+        frame->SetStartupFinished(TRUE);
+        frame->SendMessage(WM_COMMAND, 57600);
+        LetTheLoopRun();
+        TakeCurrentDrawing();
+    }
+    QString MenuItemText(const QString& menu, const QString& item) const
+    {
+        for (QAction* top : frame->GetMainWindow()->menuBar()->actions())
+            if (top->text() == menu && top->menu())
+                for (QAction* a : top->menu()->actions())
+                    if (a->text().section('\t', 0, 0) == item)
+                        return a->text();
+        return {};
+    }
+    // A button's centre on the screen.
+    static QPoint ButtonAt(CToolBar& bar, int index, int dx = 0)
+    {
+        QWidget* button = bar.GetButtonWidget(index);
+        EXPECT_TRUE(button);
+        return button ? button->mapToGlobal(button->rect().center() + QPoint(dx, 0)) : QPoint();
+    }
+    // A person's drag of a bar's button with Alt held to a screen point:
+    // the press and the moves go to the window the button is in, which
+    // holds the mouse until the release.
+    static void DragButton(CToolBar& bar, int index, QPoint to)
+    {
+        QWidget* button = bar.GetButtonWidget(index);
+        ASSERT_TRUE(button);
+        UserDrag(button, button->rect().center(), button->mapFromGlobal(to), 4, Qt::AltModifier);
+        LetTheLoopRun();
+    }
+    std::vector<int> Commands(const CCustToolBar& bar) const
+    {
+        std::vector<int> ids;
+        for (const CustButton& b : bar.GetButtonArray())
+            ids.push_back(b.command);
+        return ids;
+    }
+    std::vector<int> StoredCommands(const char* key) const
+    {
+        std::vector<int> ids;
+        const auto block = ReadProfileBytes("CustTool-State", key);
+        if (!block)
+            return { -1 };
+        const auto buttons = UnpackButtons(*block);
+        if (!buttons)
+            return { -2 };
+        for (const CustButton& b : *buttons)
+            ids.push_back(b.command);
+        return ids;
+    }
+    // A user bar made with New... of the Toolbars page, named as offered.
+    CUserDefinedToolBar* NewBar(CCustomizeSheet* sheet, const QString& expectedName)
+    {
+        QString offered;
+        WhenModalShown("New Toolbar", [&](QWidget* window) {
+            auto* edit = window->findChild<QLineEdit*>();
+            if (edit)
+                offered = edit->text();
+            Press(window, "OK");
+        });
+        UserPressButton(ControlOf(&sheet->GetToolBarsPage(), 7100));
+        LetTheLoopRun();
+        EXPECT_EQ(offered.toStdString(), expectedName.toStdString());
+        return frame->GetUserToolBars().empty() ? nullptr : frame->GetUserToolBars().back().get();
+    }
+};
+
+// Ctrl+M assigned to Line in Customize Keyboard and Close: the key starts
+// Line, the menu shows it, ZTKEY.SYS and the profile hold it, and all of it
+// is there after a restart.
+TEST_F(CustomizeWindow, AKeyAssignedInCustomizeKeyboardRunsItsCommandAfterARestart)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    int shown = 0;
+    WhenModalShown(
+        "Customize Keyboard",
+        [&](QWidget* window) {
+            const auto lists = window->findChildren<QListWidget*>();
+            ASSERT_EQ(lists.size(), 3);
+            ClickItem(lists[0], "Draw");
+            ClickItem(lists[1], "Line");
+            auto* shortcut = window->findChild<QKeySequenceEdit*>("shortcut");
+            ASSERT_TRUE(shortcut);
+            UserKeyInto(shortcut, Qt::Key_M, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(shortcut->keySequence().toString().toStdString(), "Ctrl+M");
+            EXPECT_EQ(lists[1]->currentItem() ? lists[1]->currentItem()->text().toStdString() : "",
+                "Line");
+            ASSERT_TRUE(ButtonOf(window, "Assign"));
+            EXPECT_TRUE(ButtonOf(window, "Assign")->isEnabled());
+            Press(window, "Assign");
+            EXPECT_EQ(lists[2]->count(), 1);
+            if (lists[2]->count() == 1) {
+                EXPECT_EQ(lists[2]->item(0)->text().toStdString(), "Ctrl+M");
+            }
+            Press(window, "Close");
+        },
+        &shown);
+    UserPressButton(ControlOf(sheet, 12321));
+    LetTheLoopRun();
+    ASSERT_EQ(shown, 1);
+    CloseCustomize(sheet);
+
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line\tCtrl+M");
+    Key(Qt::Key_M, Qt::ControlModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    Key(Qt::Key_Escape);
+    LetTheLoopRun();
+
+    // ZTKEY.SYS lies beside the profile: the count, then the new entry first.
+    QFile keys(dir.path() + "/ZTKEY.SYS");
+    ASSERT_TRUE(keys.open(QIODevice::ReadOnly));
+    const QByteArray text = keys.readAll();
+    EXPECT_TRUE(text.contains("\r\n11,77,10025\r\n")) << text.left(80).toStdString();
+    EXPECT_TRUE(
+        text.startsWith(QByteArray::number(frame->GetKeyTable().size()) + "\r\n11,77,10025\r\n"));
+    // The profile's block read by an outside reader: count, then flags 11,
+    // a spare byte, 'M', Line.
+    const QString decoded = PythonDecode(
+        dir.path() + "/tessaly.ini", "class vectorACCEL", "class vectorACCELMainFrameAccel");
+    if (!decoded.isEmpty()) {
+        const QStringList bytes = decoded.split(' ');
+        ASSERT_GE(bytes.size(), 10) << decoded.toStdString();
+        EXPECT_EQ(bytes.mid(4, 6).join(' ').toStdString(), "11 0 77 0 41 39");
+        EXPECT_EQ(bytes.size(), 4 + 6 * bytes[0].toInt());
+    }
+
+    Restart();
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line\tCtrl+M");
+    Key(Qt::Key_M, Qt::ControlModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+}
+
+// A button dragged with Alt from the Smartmouse bar onto a bar the user
+// made: both bars' blocks are written again; the user bar's last button
+// dragged off leaves "Empty toolbar"; after a restart the bars hold what
+// they held.
+TEST_F(CustomizeWindow, ButtonsDraggedBetweenBarsAreKeptInTheirBlocksAndComeBack)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CUserDefinedToolBar* user = NewBar(sheet, "Custom 1");
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->GetDlgCtrlID(), 4572);
+    CloseCustomize(sheet);
+    EXPECT_EQ(Commands(*user), std::vector<int> { int(CCustToolBar::kPlaceholder) });
+    EXPECT_EQ(GetProfileString("CustTool-State", "BarID0x11DC CAPTION", "").GetString(),
+        std::string("Custom 1"));
+    EXPECT_EQ(GetProfileInt("User Defined ToolBars", "Bar Count", 0), 1u);
+
+    CSmartmouseBar& smart = frame->GetSmartmouseBar();
+    Command(kSmartmouseBar);
+    LetTheLoopRun();
+    ASSERT_TRUE(smart.IsWindowVisible());
+    const std::vector<int> before = Commands(smart);
+    ASSERT_GE(before.size(), 3u);
+
+    // Two buttons onto the user bar, the second behind the first.
+    DragButton(smart, 0, ButtonAt(*user, 0));
+    EXPECT_EQ(Commands(*user), std::vector<int> { before[0] });
+    DragButton(smart, 0, ButtonAt(*user, 0, user->GetButtonWidget(0)->width() / 2 - 1));
+    EXPECT_EQ(Commands(*user), (std::vector<int> { before[0], before[1] }));
+    const std::vector<int> smartNow(before.begin() + 2, before.end());
+    EXPECT_EQ(Commands(smart), smartNow);
+    EXPECT_EQ(StoredCommands("BarID0x11DC"), (std::vector<int> { before[0], before[1] }));
+    EXPECT_EQ(StoredCommands("BarID0x2ACB"), smartNow);
+    // A plain press is the button's own click, no drag.
+    UserPressButton(user->GetButtonWidget(0));
+    LetTheLoopRun();
+    EXPECT_EQ(Commands(*user), (std::vector<int> { before[0], before[1] }));
+
+    // Both off the bars: the placeholder stands in, greyed.
+    // Over the drawing: no customisable bar there.
+    const QPoint desktop = widget->mapToGlobal(QPoint(500, 400));
+    DragButton(*user, 1, desktop);
+    DragButton(*user, 0, desktop);
+    EXPECT_EQ(Commands(*user), std::vector<int> { int(CCustToolBar::kPlaceholder) });
+    ASSERT_TRUE(user->GetButtonAction(0));
+    EXPECT_EQ(user->GetButtonAction(0)->text().toStdString(), "Empty toolbar");
+    EXPECT_FALSE(user->GetButtonAction(0)->isEnabled());
+    // One back again, dropped on the placeholder: it goes.
+    DragButton(smart, 0, ButtonAt(*user, 0));
+    EXPECT_EQ(Commands(*user), std::vector<int> { before[2] });
+
+    Restart();
+    ASSERT_EQ(frame->GetUserToolBars().size(), 1u);
+    CUserDefinedToolBar* back = frame->GetUserToolBars()[0].get();
+    EXPECT_EQ(back->GetDlgCtrlID(), 4572);
+    CString title;
+    back->GetWindowText(title);
+    EXPECT_EQ(std::string(title.GetString()), "Custom 1");
+    EXPECT_EQ(Commands(*back), std::vector<int> { before[2] });
+    const std::vector<int> smartLeft(before.begin() + 3, before.end());
+    EXPECT_EQ(Commands(frame->GetSmartmouseBar()), smartLeft);
+    // Reset gives the Smartmouse bar the buttons it was made with.
+    frame->GetSmartmouseBar().OnResetButtons(TRUE);
+    EXPECT_EQ(Commands(frame->GetSmartmouseBar()), before);
+    EXPECT_EQ(StoredCommands("BarID0x2ACB"), before);
+}
+
+// Three user bars, the first deleted on the Toolbars page: the other two take
+// ids 4572 and 4573 and their buttons are saved under those keys; the third
+// key and the count follow, and so it is after a restart.
+TEST_F(CustomizeWindow, DeletingTheFirstOfThreeUserBarsRenumbersTheOthers)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CUserDefinedToolBar* first = NewBar(sheet, "Custom 1");
+    NewBar(sheet, "Custom 2");
+    CUserDefinedToolBar* third = NewBar(sheet, "Custom 3");
+    ASSERT_TRUE(first && third);
+    ASSERT_EQ(frame->GetUserToolBars().size(), 3u);
+    EXPECT_EQ(third->GetDlgCtrlID(), 4574);
+    // A button for the third bar, put there as a drag would.
+    CustButton button;
+    button.command = kLine;
+    button.state = CustButton::kButtonEnabled;
+    third->InsertButton(-1, button);
+    third->OnToolbarChange();
+    EXPECT_EQ(StoredCommands("BarID0x11DE"), std::vector<int> { kLine });
+
+    auto* list = qobject_cast<QListWidget*>(ControlOf(&sheet->GetToolBarsPage(), 7093));
+    ClickItem(list, "Custom 1");
+    const std::size_t asked = messages.requests().size();
+    UserPressButton(ControlOf(&sheet->GetToolBarsPage(), 7102));
+    // The question answered with its default, OK.
+    ASSERT_EQ(messages.requests().size(), asked + 1);
+    EXPECT_EQ(std::string(messages.requests().back().text.GetString()),
+        "Do you really want to delete this toolbar?");
+    LetTheLoopRun();
+    ASSERT_EQ(frame->GetUserToolBars().size(), 2u);
+    EXPECT_EQ(frame->GetUserToolBars()[0]->GetDlgCtrlID(), 4572);
+    EXPECT_EQ(frame->GetUserToolBars()[1]->GetDlgCtrlID(), 4573);
+    EXPECT_EQ(StoredCommands("BarID0x11DD"), std::vector<int> { kLine });
+    EXPECT_EQ(GetProfileString("CustTool-State", "BarID0x11DD CAPTION", "").GetString(),
+        std::string("Custom 3"));
+    EXPECT_EQ(StoredCommands("BarID0x11DE"), std::vector<int> { -1 });
+    EXPECT_TRUE(GetProfileString("CustTool-State", "BarID0x11DE CAPTION", "").IsEmpty());
+    EXPECT_EQ(GetProfileInt("User Defined ToolBars", "Bar Count", 0), 2u);
+    EXPECT_TRUE(list->findItems("Custom 1", Qt::MatchExactly).isEmpty());
+    CloseCustomize(sheet);
+
+    Restart();
+    ASSERT_EQ(frame->GetUserToolBars().size(), 2u);
+    CString title;
+    frame->GetUserToolBars()[1]->GetWindowText(title);
+    EXPECT_EQ(std::string(title.GetString()), "Custom 3");
+    EXPECT_EQ(Commands(*frame->GetUserToolBars()[1]), std::vector<int> { kLine });
+    // The next name goes on from the last offered.
+    CCustomizeSheet* again = OpenCustomize();
+    ASSERT_TRUE(again);
+    NewBar(again, "Custom 4");
+    CloseCustomize(again);
+}
+
+// An empty name makes no bar: it is refused with a message.
+TEST_F(CustomizeWindow, AnEmptyBarNameIsRefused)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    WhenModalShown("New Toolbar", [&](QWidget* window) {
+        auto* edit = window->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        edit->selectAll();
+        UserKeyInto(edit, Qt::Key_Delete);
+        Press(window, "OK");
+    });
+    const std::size_t asked = messages.requests().size();
+    UserPressButton(ControlOf(&sheet->GetToolBarsPage(), 7100));
+    LetTheLoopRun();
+    EXPECT_TRUE(frame->GetUserToolBars().empty());
+    ASSERT_EQ(messages.requests().size(), asked + 1);
+    EXPECT_EQ(std::string(messages.requests().back().text.GetString()), "A tool bar needs a name.");
+    EXPECT_EQ(GetProfileInt("User Defined ToolBars", "Bar Count", 0), 0u);
+    CloseCustomize(sheet);
+}
+
+} // namespace
