@@ -149,7 +149,19 @@ void CMainFrame::LoadMenuFile()
     CMenu* bar = GetDrawingMenuBar();
     if (!bar)
         return;
-    m_menuSnapshot = SnapshotMenuBar(*bar);
+    // The menus as the program makes them, from their template: what Reset
+    // gives back (the live menus may hold what an earlier file made).
+    UINT resource = 0;
+    if (CWinApp* app = AfxGetApp()) {
+        POSITION pos = app->GetFirstDocTemplatePosition();
+        while (pos && !resource)
+            if (auto* tmpl = dynamic_cast<CMultiDocTemplate*>(app->GetNextDocTemplate(pos)))
+                resource = tmpl->GetResourceId();
+    }
+    CMenu shipped;
+    if (!resource || !shipped.LoadMenu(resource))
+        return;
+    m_menuSnapshot = SnapshotMenuBar(shipped);
     QFile file(QString::fromUtf8(UserConfigFile("ZTMENU.SYS").GetString()));
     if (!file.open(QIODevice::ReadOnly))
         return;

@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QToolBar>
 
+#include <functional>
+
 namespace {
 
 using namespace test_support;
@@ -143,6 +145,15 @@ protected:
         for (const CustButton& b : *buttons)
             ids.push_back(b.command);
         return ids;
+    }
+    // Customize Keyboard opened from the Customize window; `act` runs in it.
+    void InKeyboardDialog(CCustomizeSheet* sheet, std::function<void(QWidget*)> act)
+    {
+        int shown = 0;
+        WhenModalShown("Customize Keyboard", act, &shown);
+        UserPressButton(ControlOf(sheet, 12321));
+        LetTheLoopRun();
+        ASSERT_EQ(shown, 1);
     }
     // A user bar made with New... of the Toolbars page, named as offered.
     CUserDefinedToolBar* NewBar(CCustomizeSheet* sheet, const QString& expectedName)
@@ -350,6 +361,111 @@ TEST_F(CustomizeWindow, DeletingTheFirstOfThreeUserBarsRenumbersTheOthers)
     ASSERT_TRUE(again);
     NewBar(again, "Custom 4");
     CloseCustomize(again);
+}
+
+// Reset All gives the program's keys back at once: Esc after it keeps the
+// reset, the profile holds the built-in table's marker, ZTKEY.SYS is gone,
+// and a restart keeps the program's keys.
+TEST_F(CustomizeWindow, ResetAllGivesTheProgramsKeysBackForGood)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    InKeyboardDialog(sheet, [&](QWidget* window) {
+        const auto lists = window->findChildren<QListWidget*>();
+        ASSERT_EQ(lists.size(), 3);
+        ClickItem(lists[0], "Draw");
+        ClickItem(lists[1], "Line");
+        UserKeyInto(
+            window->findChild<QKeySequenceEdit*>("shortcut"), Qt::Key_M, Qt::ControlModifier);
+        Press(window, "Assign");
+        Press(window, "Close");
+    });
+    ASSERT_TRUE(QFile::exists(dir.path() + "/ZTKEY.SYS"));
+    const std::size_t keys = frame->GetKeyTable().size();
+    InKeyboardDialog(sheet, [&](QWidget* window) {
+        Press(window, "Reset All...");
+        const auto lists = window->findChildren<QListWidget*>();
+        ASSERT_EQ(lists.size(), 3);
+        ClickItem(lists[0], "Draw");
+        ClickItem(lists[1], "Line");
+        EXPECT_EQ(lists[2]->count(), 0);
+        UserKeyInto(lists[1], Qt::Key_Escape);
+    });
+    CloseCustomize(sheet);
+    EXPECT_EQ(frame->GetKeyTable().size(), keys - 1);
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line");
+    EXPECT_FALSE(QFile::exists(dir.path() + "/ZTKEY.SYS"));
+    const auto marker = ReadProfileBytes("class vectorACCEL", "class vectorACCELMainFrameAccel");
+    EXPECT_EQ(
+        marker, (std::optional<std::vector<BYTE>>(std::vector<BYTE> { 0xFF, 0xFF, 0xFF, 0xFF })));
+    Key(Qt::Key_M, Qt::ControlModifier);
+    LetTheLoopRun();
+    EXPECT_NE(doc->GetCurrentCommand(), kLine);
+
+    Restart();
+    EXPECT_EQ(frame->GetKeyTable().size(), keys - 1);
+    Key(Qt::Key_M, Qt::ControlModifier);
+    LetTheLoopRun();
+    EXPECT_NE(doc->GetCurrentCommand(), kLine);
+}
+
+// The drawing menus written to ZTMENU.SYS (CR LF, the command's token at
+// column 41, the key text as \t), edited there, come back at the next
+// start; Reset gives the program's menus back and the file goes.
+TEST_F(CustomizeWindow, TheMenuFileGivesTheMenusAtStartAndResetGivesTheProgramsBack)
+{
+    ASSERT_TRUE(frame->SaveMenuFile());
+    QFile file(dir.path() + "/ZTMENU.SYS");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    EXPECT_TRUE(text.startsWith("KORDALYNE MENU\r\nBEGIN\r\n    POPUP \"&File\"\r\n    BEGIN\r\n"));
+    EXPECT_TRUE(text.endsWith("    END\r\nEND\r\n"));
+    const QByteArray item = "        MENUITEM \"&Line\",";
+    const int at = text.indexOf(item);
+    ASSERT_GE(at, 0);
+    const QByteArray line = text.mid(at, text.indexOf("\r\n", at) - at);
+    ASSERT_GT(line.size(), 48);
+    EXPECT_EQ(line.mid(item.size(), 48 - item.size()).trimmed(), QByteArray());
+    EXPECT_NE(line[48], ' ') << line.toStdString();
+    // Undo shows its key as \t and its text.
+    EXPECT_TRUE(text.contains("MENUITEM \"&Undo\\tCtrl+Z\",")) << text.left(2000).toStdString();
+
+    text.replace(item, "        MENUITEM \"&Straight Line\",");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    Restart();
+    EXPECT_FALSE(MenuItemText("&Draw", "&Straight Line").isEmpty());
+    EXPECT_TRUE(MenuItemText("&Draw", "&Line").isEmpty());
+    EXPECT_FALSE(MenuItemText("&Edit", "&Undo").isEmpty());
+
+    ASSERT_TRUE(frame->CanResetMenus());
+    EXPECT_TRUE(frame->ResetMenus());
+    EXPECT_FALSE(MenuItemText("&Draw", "&Line").isEmpty());
+    EXPECT_TRUE(MenuItemText("&Draw", "&Straight Line").isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/ZTMENU.SYS"));
+    Restart();
+    EXPECT_FALSE(MenuItemText("&Draw", "&Line").isEmpty());
+}
+
+// A menu file naming a command ZTCMD.INI does not know is refused at start
+// with a message; the menus stay the program's.
+TEST_F(CustomizeWindow, AMenuFileWithAnUnknownCommandIsRefusedAtStart)
+{
+    QFile file(dir.path() + "/ZTMENU.SYS");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("KORDALYNE MENU\r\nBEGIN\r\n    POPUP \"&Draw\"\r\n    BEGIN\r\n"
+               "        MENUITEM \"&Line\",                      ID_NO_SUCH_COMMAND\r\n"
+               "    END\r\nEND\r\n");
+    file.close();
+    const std::size_t asked = messages.requests().size();
+    Restart();
+    ASSERT_EQ(messages.requests().size(), asked + 1);
+    EXPECT_NE(std::string(messages.requests().back().text.GetString()).find("ID_NO_SUCH_COMMAND"),
+        std::string::npos);
+    EXPECT_FALSE(MenuItemText("&Draw", "&Line").isEmpty());
+    EXPECT_FALSE(MenuItemText("&File", "&New").isEmpty());
 }
 
 // An empty name makes no bar: it is refused with a message.
