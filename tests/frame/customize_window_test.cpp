@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QToolBar>
 
 #include <functional>
@@ -488,6 +489,72 @@ TEST_F(CustomizeWindow, AnEmptyBarNameIsRefused)
     EXPECT_EQ(std::string(messages.requests().back().text.GetString()), "A tool bar needs a name.");
     EXPECT_EQ(GetProfileInt("User Defined ToolBars", "Bar Count", 0), 0u);
     CloseCustomize(sheet);
+}
+
+} // namespace
+
+namespace {
+
+using namespace test_support;
+
+// A command dragged from the Commands page onto a user bar: the bar gets a
+// copy of its button (the bar it came from keeps it); dropped off the bars
+// it changes nothing; after a restart the user bar still holds it.
+TEST_F(CustomizeWindow, ACommandDraggedFromTheCommandsPageLandsOnAUserBar)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CUserDefinedToolBar* user = NewBar(sheet, "Custom 1");
+    ASSERT_TRUE(user);
+    auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "Commands");
+    UserClick(tabs, tabs->tabRect(1).center());
+    LetTheLoopRun();
+    CCommandsPage* page = dynamic_cast<CCommandsPage*>(sheet->GetActivePage());
+    ASSERT_TRUE(page);
+    auto* bars = qobject_cast<QListWidget*>(ControlOf(page, 7093));
+    auto* commands = qobject_cast<QListWidget*>(ControlOf(page, 7094));
+    ASSERT_TRUE(bars && commands);
+    // Only the program's own bars: no customisable one.
+    EXPECT_TRUE(bars->findItems("Smartmouse Priority List", Qt::MatchExactly).isEmpty());
+    EXPECT_TRUE(bars->findItems("Custom 1", Qt::MatchExactly).isEmpty());
+    ClickItem(bars, "Standard");
+    ASSERT_GT(commands->count(), 2);
+    CPaletteBar& standard = frame->GetStandardBar();
+    const std::vector<int> standardBefore = [&] {
+        std::vector<int> ids;
+        for (int i = 0; i < standard.GetCount(); ++i)
+            ids.push_back(int(standard.GetItemID(i)));
+        return ids;
+    }();
+    auto* lines = dynamic_cast<CListBox*>(page->GetDlgItem(7094));
+    ASSERT_TRUE(lines);
+    const int shown = int(standard.GetItemID(int(lines->GetItemData(1))));
+    const QRect line = commands->visualItemRect(commands->item(1));
+    UserClick(commands->viewport(), line.center());
+    const QPoint to = commands->viewport()->mapFromGlobal(ButtonAt(*user, 0));
+    UserDrag(commands->viewport(), line.center(), to);
+    LetTheLoopRun();
+    ASSERT_EQ(user->GetCount(), 1);
+    const int dropped = int(user->GetItemID(0));
+    EXPECT_EQ(dropped, shown);
+    EXPECT_EQ(StoredCommands("BarID0x11DC"), std::vector<int> { dropped });
+    // Off the bars: nothing changes.
+    UserDrag(commands->viewport(), line.center(),
+        commands->viewport()->mapFromGlobal(widget->mapToGlobal(QPoint(500, 400))));
+    LetTheLoopRun();
+    EXPECT_EQ(Commands(*user), std::vector<int> { dropped });
+    std::vector<int> standardAfter;
+    for (int i = 0; i < standard.GetCount(); ++i)
+        standardAfter.push_back(int(standard.GetItemID(i)));
+    EXPECT_EQ(standardAfter, standardBefore);
+    CloseCustomize(sheet);
+
+    Restart();
+    ASSERT_EQ(frame->GetUserToolBars().size(), 1u);
+    EXPECT_EQ(Commands(*frame->GetUserToolBars()[0]), std::vector<int> { dropped });
 }
 
 } // namespace

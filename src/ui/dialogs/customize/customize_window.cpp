@@ -7,10 +7,15 @@
 #include "frame/main_frame.h"
 #include "platform/ddx.h"
 #include "platform/resources.h"
+#include "platform/wnd_widget.h"
 #include "ui/dialogs/customize/customize_keyboard_dlg.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,6 +25,7 @@ constexpr UINT kCaption = 6; // "Customize"
 constexpr UINT kCloseText = 7;
 constexpr UINT kKeyboardText = 8;
 constexpr int IDC_BARS = 7093;
+constexpr int IDC_COMMANDS = 7094;
 constexpr int IDC_NEW = 7100;
 constexpr int IDC_RENAME = 7101;
 constexpr int IDC_DELETE = 7102;
@@ -252,14 +258,182 @@ void CToolBarsPage::ToggleToolTips()
                               : bar->GetBarStyle() & ~DWORD(CBRS_TOOLTIPS | CBRS_FLYBY));
 }
 
+// --- Commands page ---------------------------------------------------------------------
+
+// The press, moves and release of a drag from the command list: a press on
+// a line arms it, a move with the button held drags it, the release drops it.
+class CCommandsPage::DragWatch : public QObject {
+public:
+    DragWatch(CCommandsPage& page, QListWidget& list)
+        : QObject(&list)
+        , m_page(page)
+        , m_list(list)
+    {
+        list.viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        auto* mouse = dynamic_cast<QMouseEvent*>(event);
+        if (!mouse)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() == Qt::LeftButton)
+                m_armed = m_list.itemAt(mouse->position().toPoint()) != nullptr;
+            return false;
+        case QEvent::MouseMove:
+            if (m_armed && (mouse->buttons() & Qt::LeftButton)) {
+                const QPoint global = mouse->globalPosition().toPoint();
+                const bool onBar = CCustToolBar::BarAt(CPoint(global.x(), global.y())) != nullptr;
+                const QCursor cursor(onBar ? Qt::DragCopyCursor : Qt::ForbiddenCursor);
+                if (!m_dragging) {
+                    m_dragging = true;
+                    QApplication::setOverrideCursor(cursor);
+                } else if (QApplication::overrideCursor()->shape() != cursor.shape()) {
+                    QApplication::changeOverrideCursor(cursor);
+                }
+                return true;
+            }
+            return false;
+        case QEvent::MouseButtonRelease: {
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            const bool dragging = m_dragging;
+            m_armed = m_dragging = false;
+            if (!dragging)
+                return false;
+            QApplication::restoreOverrideCursor();
+            const QPoint global = mouse->globalPosition().toPoint();
+            HandlerScope scope;
+            m_page.DropCommand(m_list.currentRow(), CPoint(global.x(), global.y()));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+public:
+    ~DragWatch() override
+    {
+        if (m_dragging)
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    CCommandsPage& m_page;
+    QListWidget& m_list;
+    bool m_armed = false;
+    bool m_dragging = false;
+};
+
+CCommandsPage::CCommandsPage(CMainFrame& frame)
+    : CPropertyPage(IDD)
+    , m_frame(frame)
+{
+    OnNotification(IDC_BARS, LBN_SELCHANGE, [this] { FillCommandList(); });
+}
+
+CCommandsPage::~CCommandsPage()
+{
+    // The watch goes with the list (the page's window) before the page.
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CCommandsPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    auto* bars = dynamic_cast<CListBox*>(GetDlgItem(IDC_BARS));
+    if (!bars)
+        return TRUE;
+    for (CControlBar* bar : m_frame.GetControlBars()) {
+        auto* palette = dynamic_cast<CPaletteBar*>(bar);
+        CString title;
+        if (palette)
+            palette->GetWindowText(title);
+        if (!palette || dynamic_cast<CCustToolBar*>(palette) || title.IsEmpty())
+            continue;
+        const int item = bars->AddString(title);
+        bars->SetItemData(item, std::uintptr_t(palette->GetDlgCtrlID()));
+    }
+    if (bars->GetCount() > 0)
+        bars->SetCurSel(0);
+    if (QListWidget* list = ListOf(GetDlgItem(IDC_COMMANDS)))
+        new DragWatch(*this, *list); // the list's widget owns it
+    FillCommandList();
+    return TRUE;
+}
+
+CPaletteBar* CCommandsPage::GetCurrentBar() const
+{
+    return dynamic_cast<CPaletteBar*>(m_frame.GetControlBar(m_currentBar));
+}
+
+void CCommandsPage::FillCommandList()
+{
+    auto* bars = dynamic_cast<CListBox*>(GetDlgItem(IDC_BARS));
+    auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_COMMANDS));
+    if (!bars || !commands)
+        return;
+    commands->ResetContent();
+    const int sel = bars->GetCurSel();
+    m_currentBar = sel >= 0 ? UINT(bars->GetItemData(sel)) : 0;
+    CPaletteBar* bar = GetCurrentBar();
+    if (!bar)
+        return;
+    QListWidget* list = ListOf(commands);
+    // The buttons, not the separators and wide controls: each line keeps its
+    // button's index.
+    for (int i = 0; i < bar->GetCount(); ++i) {
+        UINT id = 0, style = 0;
+        int image = 0;
+        bar->GetButtonInfo(i, id, style, image);
+        if ((style & TBBS_SEPARATOR) || id == 0)
+            continue;
+        const int item = commands->AddString(CommandDisplayName(WORD(id)));
+        commands->SetItemData(item, std::uintptr_t(i));
+        if (QAction* action = bar->GetButtonAction(i); action && list && list->item(item))
+            list->item(item)->setIcon(action->icon());
+    }
+}
+
+BOOL CCommandsPage::DropCommand(int line, CPoint screen)
+{
+    auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_COMMANDS));
+    CPaletteBar* bar = GetCurrentBar();
+    CCustToolBar* target = CCustToolBar::BarAt(screen);
+    if (!commands || !bar || !target || line < 0 || line >= commands->GetCount())
+        return FALSE;
+    const int index = int(commands->GetItemData(line));
+    UINT id = 0, style = 0;
+    int image = 0;
+    bar->GetButtonInfo(index, id, style, image);
+    CustButton button;
+    button.command = int(id);
+    button.state = CustButton::kButtonEnabled;
+    if (style & TBBS_CHECKBOX)
+        button.style = CustButton::kButtonCheck;
+    if (!target->InsertButton(target->HitTestInsert(screen), button))
+        return FALSE;
+    target->RemoveTrailingSeparators();
+    target->OnToolbarChange();
+    target->RecalcBarLayout();
+    return TRUE;
+}
+
 // --- The sheet -----------------------------------------------------------------------------
 
 CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
     : CPropertySheet(kCaption, &frame)
     , m_frame(frame)
     , m_toolBars(frame)
+    , m_commands(frame)
 {
     AddPage(&m_toolBars);
+    AddPage(&m_commands);
 }
 
 BOOL CCustomizeSheet::OnInitDialog()

@@ -8,6 +8,8 @@
 #include "platform/dialog.h"
 #include "platform/property_sheet.h"
 
+#include <memory>
+
 class CMainFrame;
 class CUserDefinedToolBar;
 class CPaletteBar;
@@ -53,6 +55,32 @@ private:
     bool m_filling = false;
 };
 
+// Commands: the buttons of a bar of the program (one that is not
+// customisable), each a line with its picture and name; a line dragged onto
+// a customisable bar puts a copy of its button there, the bar it came from
+// keeps it.
+class CCommandsPage : public CPropertyPage {
+public:
+    static constexpr UINT IDD = 30745;
+    explicit CCommandsPage(CMainFrame& frame);
+    ~CCommandsPage() override;
+
+    // The bar whose buttons the list shows (null before one is chosen).
+    CPaletteBar* GetCurrentBar() const;
+    void FillCommandList();
+    // Drops the line being dragged at a screen point: TRUE when a bar took
+    // its button.
+    BOOL DropCommand(int line, CPoint screen);
+
+protected:
+    BOOL OnInitDialog() override;
+
+private:
+    class DragWatch;
+    CMainFrame& m_frame;
+    UINT m_currentBar = 0;
+};
+
 class CCustomizeSheet : public CPropertySheet {
 public:
     explicit CCustomizeSheet(CMainFrame& frame);
@@ -70,4 +98,5 @@ protected:
 private:
     CMainFrame& m_frame;
     CToolBarsPage m_toolBars;
+    CCommandsPage m_commands;
 };
