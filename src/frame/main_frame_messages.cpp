@@ -98,7 +98,6 @@ const CommandMap* CMainFrame::GetCommandMap() const
             E::UpdateRange(10631, 10670, &CMainFrame::OnUpdateToolboxToggle),
             E::CommandWithResult(3304, 3343, &CMainFrame::OnToolboxClose),
             E::Command(10088, &CMainFrame::OnReloadToolboxes),
-            E::Command(10415, &CMainFrame::OnCustomize),
             E::Command(10446, &CMainFrame::OnDigitizerMenuCreate),
             E::Command(10452, &CMainFrame::OnDigitizerMenuLoad),
             E::Command(10453, &CMainFrame::OnDigitizerMenuCommand),

@@ -3,10 +3,15 @@
 // whole, counts are capped, flags masked; the menu script's layout.
 #include "frame/bars/cust_tool_bar.h"
 #include "frame/customize/accel_vector.h"
+#include "frame/customize/file_bindings.h"
 #include "frame/customize/key_menu_files.h"
 #include "frame/customize/profile_bytes.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <map>
 #include <string>
@@ -282,6 +287,39 @@ TEST(MenuScript, AnUnknownCommandNameIsRefused)
         EXPECT_FALSE(ParseMenuScript(text, names, &error)) << token;
         EXPECT_NE(std::string(error.GetString()).find("Line 5"), std::string::npos) << error.GetString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Programs are files with the executable bit; other categories match their
+// patterns without regard to case; the paths stay as they are.
+TEST(FileBindings, FilesOfACategoryAreListedByTheirKind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : { "Run.SH", "tool", "Lines.PXS", "more.pxx", "notes.txt" }) {
+        QFile f(dir.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(
+        dir.path() + "/tool", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const CString folder = dir.path().toUtf8().constData();
+    const auto names = [](const std::vector<CString>& files) {
+        std::vector<std::string> out;
+        for (const CString& f : files)
+            out.push_back(QFileInfo(QString::fromUtf8(f.GetString())).fileName().toStdString());
+        return out;
+    };
+    EXPECT_EQ(names(ListBindableFiles(FileCategory::Executable, folder)),
+        std::vector<std::string> { "tool" });
+    EXPECT_EQ(names(ListBindableFiles(FileCategory::Plexscript, folder)),
+        (std::vector<std::string> { "Lines.PXS", "more.pxx" }));
+    EXPECT_TRUE(ListBindableFiles(FileCategory::Symbol, folder).empty());
+    EXPECT_EQ(RangeOf(FileCategory::Symbol).first, 26501);
+    EXPECT_EQ(CategoryOf(25500), std::nullopt);
+    EXPECT_EQ(CategoryOf(25999), FileCategory::Executable);
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "frame/bars/cust_tool_bar.h"
 #include "frame/customize/key_menu_files.h"
 #include "frame/customize/profile_bytes.h"
+#include "platform/profile.h"
 #include "ui/dialogs/customize/customize_window.h"
 
+#include <QDir>
 #include <QFile>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
@@ -555,6 +557,123 @@ TEST_F(CustomizeWindow, ACommandDraggedFromTheCommandsPageLandsOnAUserBar)
     Restart();
     ASSERT_EQ(frame->GetUserToolBars().size(), 1u);
     EXPECT_EQ(Commands(*frame->GetUserToolBars()[0]), std::vector<int> { dropped });
+}
+
+} // namespace
+
+namespace {
+
+using namespace test_support;
+
+// A key bound in Customize Keyboard to a Plexscript file of the Plexscript
+// folder runs it; ZTKEY.INI beside the profile names the file; after a
+// restart the key still runs it; removing the key removes the file's values.
+TEST_F(CustomizeWindow, AKeyBoundToAFileRunsItAndItsRemovalLeavesNoBinding)
+{
+    const QString folder = dir.path() + "/programs";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : { "lines.PXS", "notes.txt" }) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    app->paths[kPlexscriptDir] = folder.toUtf8().constData();
+    const std::string program = (folder + "/lines.PXS").toStdString();
+
+    auto bind = [&](QWidget* window) {
+        const auto lists = window->findChildren<QListWidget*>();
+        ASSERT_EQ(lists.size(), 3);
+        ClickItem(lists[0], "Plexscript");
+        ASSERT_EQ(lists[1]->count(), 1); // the text file is no program
+        ClickItem(lists[1], "lines.PXS");
+        UserKeyInto(window->findChild<QKeySequenceEdit*>("shortcut"), Qt::Key_L,
+            Qt::ControlModifier | Qt::ShiftModifier);
+        Press(window, "Assign");
+        EXPECT_EQ(lists[2]->count(), 1);
+        Press(window, "Close");
+    };
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    InKeyboardDialog(sheet, bind);
+    CloseCustomize(sheet);
+    const CString keys = (dir.path() + "/ZTKEY.INI").toUtf8().constData();
+    EXPECT_EQ(std::string(GetPrivateProfileString("Command-File", "25001", "", keys).GetString()),
+        program);
+    EXPECT_EQ(
+        std::string(GetPrivateProfileString("File-Command", "lines.PXS", "", keys).GetString()),
+        "25001");
+    Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(std::string(doc->GetRepeatPath().GetString()), program);
+
+    Restart();
+    app->paths[kPlexscriptDir] = folder.toUtf8().constData();
+    doc->SetRepeatPath(CString());
+    Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(std::string(doc->GetRepeatPath().GetString()), program);
+
+    sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    InKeyboardDialog(sheet, [&](QWidget* window) {
+        const auto lists = window->findChildren<QListWidget*>();
+        ASSERT_EQ(lists.size(), 3);
+        ClickItem(lists[0], "Plexscript");
+        ClickItem(lists[1], "lines.PXS");
+        ASSERT_EQ(lists[2]->count(), 1);
+        ClickItem(lists[2], "Ctrl+Shift+L");
+        Press(window, "Remove");
+        Press(window, "Close");
+    });
+    CloseCustomize(sheet);
+    EXPECT_TRUE(GetPrivateProfileString("Command-File", "25001", "", keys).IsEmpty());
+    EXPECT_TRUE(GetPrivateProfileString("File-Command", "lines.PXS", "", keys).IsEmpty());
+    // Nothing went into the program's folder.
+    const QString programFolder = QString::fromUtf8(app->programDirectory.GetString());
+    if (!programFolder.isEmpty() && QDir(programFolder) != QDir(dir.path())) {
+        for (const char* name : { "ZTKEY.INI", "ZTKEY.SYS", "ZTMENU.SYS" }) {
+            EXPECT_FALSE(QFile::exists(programFolder + "/" + name)) << name;
+        }
+    }
+}
+
+// With every id of the Plexscript range bound, one more file is refused with
+// a message: no earlier binding is written over.
+TEST_F(CustomizeWindow, AFullRangeOfFileCommandsIsRefusedWithAMessage)
+{
+    const QString folder = dir.path() + "/programs";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile f(folder + "/last.pxs");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    app->paths[kPlexscriptDir] = folder.toUtf8().constData();
+    const CString keys = (dir.path() + "/ZTKEY.INI").toUtf8().constData();
+    {
+        ProfileWriteBatch batch(keys);
+        for (int id = 25001; id <= 25499; ++id)
+            WritePrivateProfileString("Command-File", std::to_string(id).c_str(),
+                ("/plans/p" + std::to_string(id) + ".pxs").c_str(), keys);
+    }
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    const std::size_t asked = messages.requests().size();
+    InKeyboardDialog(sheet, [&](QWidget* window) {
+        const auto lists = window->findChildren<QListWidget*>();
+        ASSERT_EQ(lists.size(), 3);
+        ClickItem(lists[0], "Plexscript");
+        ClickItem(lists[1], "last.pxs");
+        UserKeyInto(window->findChild<QKeySequenceEdit*>("shortcut"), Qt::Key_L,
+            Qt::ControlModifier | Qt::ShiftModifier);
+        Press(window, "Assign");
+        EXPECT_EQ(lists[2]->count(), 0);
+        Press(window, "Close");
+    });
+    CloseCustomize(sheet);
+    ASSERT_EQ(messages.requests().size(), asked + 1);
+    EXPECT_NE(std::string(messages.requests().back().text.GetString()).find("25001 to 25499"),
+        std::string::npos);
+    EXPECT_EQ(std::string(GetPrivateProfileString("Command-File", "25499", "", keys).GetString()),
+        "/plans/p25499.pxs");
+    EXPECT_TRUE(GetPrivateProfileString("File-Command", "last.pxs", "", keys).IsEmpty());
 }
 
 } // namespace

@@ -166,9 +166,9 @@ const CommandNames& ProgramCommandNames()
 
 CString UserConfigFile(const char* name)
 {
-    const QFileInfo profile(QString::fromUtf8(GetProfilePath().GetString()));
-    QDir().mkpath(profile.absolutePath());
-    return CString(profile.absoluteDir().filePath(QString::fromUtf8(name)).toUtf8().constData());
+    const CString path = ProfileFolderFile(name);
+    QDir().mkpath(QFileInfo(QString::fromUtf8(path.GetString())).absolutePath());
+    return path;
 }
 
 std::string KeyFileText(const vectorACCEL& keys)

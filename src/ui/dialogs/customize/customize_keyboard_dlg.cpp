@@ -1,12 +1,14 @@
 // The Customize Keyboard dialog.
 #include "ui/dialogs/customize/customize_keyboard_dlg.h"
 
+#include "context/app_context.h"
 #include "frame/customize/key_menu_files.h"
 #include "frame/main_frame.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
 #include "platform/wnd_widget.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QWidget>
@@ -62,6 +64,24 @@ constexpr int IDC_DESCRIPTION = 7052;
 constexpr int IDC_ASSIGNMENT = 7174;
 
 constexpr UINT kResetQuestion = 64440;
+// Category lines of files carry this plus the category's index.
+constexpr std::uintptr_t kFileCategoryData = 1000;
+
+const CString& FolderOf(FileCategory category)
+{
+    const CAppContext& app = GetAppContext();
+    switch (category) {
+    case FileCategory::Plexscript:
+        return app.GetPlexscriptDir();
+    case FileCategory::Executable:
+        return app.GetProgramPath();
+    case FileCategory::Macro:
+        return app.GetMacroDir();
+    case FileCategory::Symbol:
+        break;
+    }
+    return app.GetSymbolDir();
+}
 constexpr UINT kAssignedTo = 64441;
 constexpr UINT kUnassigned = 64442;
 
@@ -152,8 +172,17 @@ BOOL CCustomizeKeyboardDlg::OnInitDialog()
             categories->SetItemData(item, std::uintptr_t(pos));
         }
     }
+    // Then the files' categories.
+    if (categories)
+        for (std::size_t k = 0; k < std::size(kFileCategories); ++k) {
+            const int item = categories->AddString(CategoryName(kFileCategories[k]));
+            categories->SetItemData(item, kFileCategoryData + k);
+        }
     m_working = m_frame.GetKeyTable();
     m_working.SetModified(false);
+    for (const ACCEL& a : m_working)
+        if (CategoryOf(a.cmd))
+            m_fileCommandsBefore.push_back(a.cmd);
     if (categories && categories->GetCount() > 0) {
         categories->SetCurSel(0);
         OnCategory();
@@ -192,17 +221,57 @@ void CCustomizeKeyboardDlg::OnCategory()
     if (!categories || !commands || !bar)
         return;
     commands->ResetContent();
+    m_files.clear();
     const int sel = categories->GetCurSel();
-    if (sel >= 0)
-        if (CMenu* popup = bar->GetSubMenu(int(categories->GetItemData(sel))))
+    const std::uintptr_t data = sel >= 0 ? categories->GetItemData(sel) : 0;
+    if (sel >= 0 && data >= kFileCategoryData) {
+        const FileCategory category = kFileCategories[data - kFileCategoryData];
+        m_files = ListBindableFiles(category, FolderOf(category));
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            const QFileInfo info(QString::fromUtf8(m_files[i].GetString()));
+            const int item = commands->AddString(info.fileName().toUtf8().constData());
+            commands->SetItemData(item, i);
+        }
+    } else if (sel >= 0) {
+        if (CMenu* popup = bar->GetSubMenu(int(data)))
             FillCommands(*popup, "");
+    }
     if (commands->GetCount() > 0)
         commands->SetCurSel(0);
     ShowCommandKeys();
 }
 
+bool CCustomizeKeyboardDlg::SelectedFile(FileCategory& category, CString& path) const
+{
+    auto* categories = dynamic_cast<CListBox*>(GetDlgItem(IDC_CATEGORIES));
+    auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_COMMANDS));
+    const int cat = categories ? categories->GetCurSel() : -1;
+    const int sel = commands ? commands->GetCurSel() : -1;
+    if (cat < 0 || sel < 0 || categories->GetItemData(cat) < kFileCategoryData)
+        return false;
+    const std::size_t index = commands->GetItemData(sel);
+    if (index >= m_files.size())
+        return false;
+    category = kFileCategories[categories->GetItemData(cat) - kFileCategoryData];
+    path = m_files[index];
+    return true;
+}
+
+vectorACCEL CCustomizeKeyboardDlg::FileKeys(FileCategory category, const CString& path) const
+{
+    vectorACCEL keys;
+    const std::optional<WORD> id = FindFileCommand(category, path);
+    if (id)
+        keys = m_working.GetAccelsForCommand(*id);
+    return keys;
+}
+
 WORD CCustomizeKeyboardDlg::SelectedCommand() const
 {
+    FileCategory category {};
+    CString path;
+    if (SelectedFile(category, path))
+        return FindFileCommand(category, path).value_or(RangeOf(category).first);
     auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_COMMANDS));
     const int sel = commands ? commands->GetCurSel() : -1;
     return sel >= 0 ? WORD(commands->GetItemData(sel)) : 0;
@@ -215,7 +284,10 @@ void CCustomizeKeyboardDlg::ShowCommandKeys()
         return;
     keys->ResetContent();
     const WORD command = SelectedCommand();
-    m_commandKeys = m_working.GetAccelsForCommand(command);
+    FileCategory category {};
+    CString path;
+    m_commandKeys = SelectedFile(category, path) ? FileKeys(category, path)
+                                                 : m_working.GetAccelsForCommand(command);
     for (std::size_t i = 0; i < m_commandKeys.size(); ++i) {
         const int item = keys->AddString(CMainFrame::AccelKeyText(m_commandKeys[i]));
         keys->SetItemData(item, i);
@@ -270,10 +342,24 @@ void CCustomizeKeyboardDlg::UpdateButtons()
 
 void CCustomizeKeyboardDlg::Assign()
 {
-    const WORD command = SelectedCommand();
+    WORD command = SelectedCommand();
     ACCEL entry = GetHotKeyAccel();
     if (!command || entry.key == 0)
         return;
+    FileCategory category {};
+    CString path;
+    if (SelectedFile(category, path)) {
+        // A file takes the id it has, else the next free one of its range;
+        // a full range is refused with a message.
+        std::optional<WORD> id = FindFileCommand(category, path);
+        if (!id) {
+            id = BindFile(category, path);
+            if (!id)
+                return;
+            m_boundThisRun.push_back(*id);
+        }
+        command = *id;
+    }
     entry.cmd = command;
     m_working.AddAccel(entry);
     m_commandKeys.push_back(entry);
@@ -313,7 +399,20 @@ void CCustomizeKeyboardDlg::ResetAll()
     RemoveKeyFile();
     m_working = m_frame.GetKeyTable();
     m_working.SetModified(false);
+    // No key runs a file any more: the files leave ZTKEY.INI.
+    UnbindUnusedFiles();
+    m_fileCommandsBefore.clear();
+    m_boundThisRun.clear();
     ShowCommandKeys();
+}
+
+void CCustomizeKeyboardDlg::UnbindUnusedFiles() const
+{
+    std::vector<WORD> ids = m_fileCommandsBefore;
+    ids.insert(ids.end(), m_boundThisRun.begin(), m_boundThisRun.end());
+    for (WORD id : ids)
+        if (m_working.GetAccelsForCommand(id).empty())
+            UnbindFile(id);
 }
 
 void CCustomizeKeyboardDlg::OnOK()
@@ -322,6 +421,15 @@ void CCustomizeKeyboardDlg::OnOK()
         m_frame.InstallKeyTable(m_working);
         m_working.SaveToProfile("MainFrameAccel");
         SaveKeyFile(m_working);
+        // A file no key runs any more leaves ZTKEY.INI.
+        UnbindUnusedFiles();
     }
     EndDialog(IDOK);
+}
+
+void CCustomizeKeyboardDlg::OnCancel()
+{
+    for (WORD id : m_boundThisRun)
+        UnbindFile(id);
+    CDialog::OnCancel();
 }

@@ -1,10 +1,13 @@
-// Customize Keyboard: keys for the commands of the menus. It edits a copy of
+// Customize Keyboard: keys for the commands of the menus and for files (the
+// Plexscript, Executable, Macro and Symbol categories list the files of
+// their folders; a key bound to a file runs it as a file command). It edits a copy of
 // the main frame's keyboard; Close puts the copy in force, with its key texts
 // in the menus, and stores it (profile and ZTKEY.SYS); Esc drops it. Reset
 // All gives the program's own keys back at once.
 #pragma once
 
 #include "frame/customize/accel_vector.h"
+#include "frame/customize/file_bindings.h"
 #include "platform/dialog.h"
 
 #include <QKeySequenceEdit>
@@ -25,6 +28,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // The files bound in this run lose their binding again.
+    void OnCancel() override;
 
 private:
     void FillCommands(CMenu& menu, const CString& prefix);
@@ -39,10 +44,20 @@ private:
     // key 0 when the field is empty or holds no key the table can keep.
     ACCEL GetHotKeyAccel() const;
     WORD SelectedCommand() const;
+    // The selected line of a file category: its category and path.
+    bool SelectedFile(FileCategory& category, CString& path) const;
+    // The entries of the file's ids.
+    vectorACCEL FileKeys(FileCategory category, const CString& path) const;
+    // The files' ids of the table that no entry uses any more lose their
+    // binding.
+    void UnbindUnusedFiles() const;
 
     CMainFrame& m_frame;
     vectorACCEL m_working;
     vectorACCEL m_commandKeys;
+    std::vector<CString> m_files; // the lines of a file category
+    std::vector<WORD> m_boundThisRun;
+    std::vector<WORD> m_fileCommandsBefore;
     QPointer<QKeySequenceEdit> m_hotKey; // the dialog's widget owns it
 };
 
