@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
@@ -510,7 +511,7 @@ TEST_F(CustomizeWindow, ACommandDraggedFromTheCommandsPageLandsOnAUserBar)
     ASSERT_TRUE(user);
     auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
     ASSERT_TRUE(tabs);
-    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(1).toStdString(), "Commands");
     UserClick(tabs, tabs->tabRect(1).center());
     LetTheLoopRun();
@@ -674,6 +675,66 @@ TEST_F(CustomizeWindow, AFullRangeOfFileCommandsIsRefusedWithAMessage)
     EXPECT_EQ(std::string(GetPrivateProfileString("Command-File", "25499", "", keys).GetString()),
         "/plans/p25499.pxs");
     EXPECT_TRUE(GetPrivateProfileString("File-Command", "last.pxs", "", keys).IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace test_support;
+
+// Line added at the top of the File menu on the Menu page: the menu bar shows
+// it, ZTMENU.SYS keeps it, a restart brings it back; the page's Reset gives
+// the program's menus back.
+TEST_F(CustomizeWindow, AMenuEditedOnTheMenuPageComesBackAfterARestart)
+{
+    auto firstFileItem = [&] {
+        for (QAction* top : frame->GetMainWindow()->menuBar()->actions())
+            if (top->text() == "&File" && top->menu() && !top->menu()->actions().isEmpty())
+                return top->menu()->actions().first()->text().toStdString();
+        return std::string();
+    };
+    ASSERT_EQ(firstFileItem(), "&New\tCtrl+N");
+    auto openMenuPage = [&](CCustomizeSheet* sheet) -> CPropertyPage* {
+        auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
+        EXPECT_TRUE(tabs && tabs->count() == 3);
+        if (!tabs || tabs->count() != 3)
+            return nullptr;
+        EXPECT_EQ(tabs->tabText(2).toStdString(), "Menu");
+        UserClick(tabs, tabs->tabRect(2).center());
+        LetTheLoopRun();
+        return sheet->GetActivePage();
+    };
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = openMenuPage(sheet);
+    ASSERT_TRUE(page);
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3165)), "Draw");
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "Line");
+    auto* name = qobject_cast<QLineEdit*>(ControlOf(page, 3169));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text().toStdString(), "&Line");
+    UserPressButton(ControlOf(page, 3167)); // Add, at the File menu's first place
+    LetTheLoopRun();
+    EXPECT_EQ(firstFileItem(), "&Line");
+    QFile file(dir.path() + "/ZTMENU.SYS");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        file.readAll().contains("    POPUP \"&File\"\r\n    BEGIN\r\n        MENUITEM \"&Line\","));
+    file.close();
+    CloseCustomize(sheet);
+
+    Restart();
+    EXPECT_EQ(firstFileItem(), "&Line");
+    sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    page = openMenuPage(sheet);
+    ASSERT_TRUE(page);
+    UserPressButton(ControlOf(page, 3160)); // Reset
+    LetTheLoopRun();
+    EXPECT_EQ(firstFileItem(), "&New\tCtrl+N");
+    EXPECT_FALSE(QFile::exists(dir.path() + "/ZTMENU.SYS"));
+    CloseCustomize(sheet);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "frame/bars/cust_tool_bar.h"
 #include "frame/main_frame.h"
 #include "platform/ddx.h"
+#include "platform/menu.h"
 #include "platform/resources.h"
 #include "platform/wnd_widget.h"
 #include "ui/dialogs/customize/customize_keyboard_dlg.h"
@@ -18,6 +19,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -424,6 +428,270 @@ BOOL CCommandsPage::DropCommand(int line, CPoint screen)
     return TRUE;
 }
 
+// --- Menu page ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr int IDC_MENU_CATEGORIES = 3165;
+constexpr int IDC_MENU_COMMANDS = 3170;
+constexpr int IDC_WHAT_MENU = 3477;
+constexpr int IDC_PLACE = 3478;
+constexpr int IDC_MENU_NAME = 3169;
+constexpr int IDC_MENU_ADD = 3167;
+constexpr int IDC_MENU_REMOVE = 3162;
+constexpr int IDC_MENU_RESET = 3160;
+constexpr int IDC_SAVE_DEFAULT = 3164;
+constexpr UINT kPopupLine = 0xFFFF;
+constexpr int kMaxMenuText = 79;
+
+} // namespace
+
+CMenuPage::CMenuPage(CMainFrame& frame)
+    : CPropertyPage(IDD)
+    , m_frame(frame)
+{
+    OnNotification(IDC_MENU_CATEGORIES, LBN_SELCHANGE, [this] { FillCommands(); });
+    OnNotification(IDC_MENU_COMMANDS, LBN_SELCHANGE, [this] { OnCommand(); });
+    OnNotification(IDC_WHAT_MENU, CBN_SELCHANGE, [this] { FillPlaces(); });
+    OnNotification(IDC_PLACE, CBN_SELCHANGE, [this] { UpdateButtons(); });
+    OnNotification(IDC_MENU_NAME, EN_CHANGE, [this] { UpdateButtons(); });
+    OnClicked(IDC_MENU_ADD, [this] { Add(); });
+    OnClicked(IDC_MENU_REMOVE, [this] { Remove(); });
+    OnClicked(IDC_MENU_RESET, [this] { Reset(); });
+    OnClicked(IDC_SAVE_DEFAULT, [this] {
+        if (IsDlgButtonChecked(IDC_SAVE_DEFAULT) == BST_CHECKED)
+            m_frame.SaveMenuFile();
+    });
+}
+
+BOOL CMenuPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    CheckDlgButton(IDC_SAVE_DEFAULT, BST_CHECKED);
+    FillCategories();
+    FillMenuNames();
+    return TRUE;
+}
+
+void CMenuPage::FillCategories()
+{
+    auto* categories = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_CATEGORIES));
+    if (!categories)
+        return;
+    categories->ResetContent();
+    int index = 0;
+    for (const MenuRecord& r : m_frame.GetMenuSnapshot()) {
+        if (r.depth == 0) {
+            const int item = categories->AddString(StripMenuText(r.text));
+            categories->SetItemData(item, std::uintptr_t(index));
+        }
+        ++index;
+    }
+    if (categories->GetCount() > 0)
+        categories->SetCurSel(0);
+    FillCommands();
+}
+
+void CMenuPage::FillCommands()
+{
+    auto* categories = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_CATEGORIES));
+    auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_COMMANDS));
+    if (!categories || !commands)
+        return;
+    commands->ResetContent();
+    m_commands.clear();
+    m_texts.clear();
+    const std::vector<MenuRecord>& records = m_frame.GetMenuSnapshot();
+    const int sel = categories->GetCurSel();
+    if (sel >= 0) {
+        // The commands of the menu as the program made it, its pop-ups'
+        // too.
+        for (std::size_t i = categories->GetItemData(sel) + 1;
+             i < records.size() && records[i].depth > 0; ++i) {
+            if (records[i].id == 0 || records[i].id == kPopupLine)
+                continue;
+            CString text = records[i].text;
+            if (const int tab = text.Find('\t'); tab >= 0)
+                text = text.Left(tab);
+            commands->AddString(StripMenuText(text));
+            m_commands.push_back(records[i].id);
+            m_texts.push_back(text);
+        }
+    }
+    commands->AddString("< Popup Menu >");
+    m_commands.push_back(kPopupLine);
+    m_texts.push_back("&New Menu");
+    commands->AddString("> --- Separator --- <");
+    m_commands.push_back(0);
+    m_texts.push_back("");
+    commands->SetCurSel(0);
+    OnCommand();
+}
+
+void CMenuPage::OnCommand()
+{
+    auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_COMMANDS));
+    const int sel = commands ? commands->GetCurSel() : -1;
+    if (sel >= 0 && std::size_t(sel) < m_texts.size())
+        SetDlgItemText(IDC_MENU_NAME, m_texts[std::size_t(sel)]);
+    if (CWnd* name = GetDlgItem(IDC_MENU_NAME))
+        name->EnableWindow(
+            sel >= 0 && std::size_t(sel) < m_commands.size() && m_commands[std::size_t(sel)] != 0);
+    UpdateButtons();
+}
+
+void CMenuPage::FillMenuNames()
+{
+    auto* names = dynamic_cast<CComboBox*>(GetDlgItem(IDC_WHAT_MENU));
+    CMenu* bar = m_frame.GetDrawingMenuBar();
+    if (!names || !bar)
+        return;
+    const int chosen = std::max(names->GetCurSel(), 0);
+    names->ResetContent();
+    const int count = int(bar->GetMenuItemCount());
+    for (int pos = 0; pos < count; ++pos) {
+        if (!bar->GetSubMenu(pos))
+            continue;
+        CString text;
+        bar->GetMenuString(UINT(pos), text, MF_BYPOSITION);
+        const int item = names->AddString(text.Left(kMaxMenuText));
+        names->SetItemData(item, std::uintptr_t(pos));
+    }
+    if (names->GetCount() > 0)
+        names->SetCurSel(std::min(chosen, names->GetCount() - 1));
+    FillPlaces();
+}
+
+CMenu* CMenuPage::ChosenMenu() const
+{
+    auto* names = dynamic_cast<CComboBox*>(GetDlgItem(IDC_WHAT_MENU));
+    CMenu* bar = m_frame.GetDrawingMenuBar();
+    const int sel = names ? names->GetCurSel() : -1;
+    return bar && sel >= 0 ? bar->GetSubMenu(int(names->GetItemData(sel))) : nullptr;
+}
+
+void CMenuPage::AddPlaces(CMenu& menu, int depth)
+{
+    auto* places = dynamic_cast<CComboBox*>(GetDlgItem(IDC_PLACE));
+    const CString indent(std::string(std::size_t(3 * depth), ' ').c_str());
+    const int count = int(menu.GetMenuItemCount());
+    for (int pos = 0; pos < count; ++pos) {
+        CString text;
+        menu.GetMenuString(UINT(pos), text, MF_BYPOSITION);
+        if (const int tab = text.Find('\t'); tab >= 0)
+            text = text.Left(tab);
+        const UINT id = menu.GetMenuItemID(pos);
+        if (id >= 65280 || (id >= 57617 && id <= 57631))
+            continue;
+        CMenu* popup = menu.GetSubMenu(pos);
+        CString shown = popup ? indent + "< " + text + " >"
+            : id == 0         ? indent + "----- Separator -----"
+                              : indent + text;
+        places->AddString(shown);
+        m_places.push_back({ menu.GetSafeHmenu(), pos, false });
+        if (popup) {
+            AddPlaces(*popup, depth + 1);
+            places->AddString(indent + "--- < End Popup > ---");
+            m_places.push_back({ popup->GetSafeHmenu(), int(popup->GetMenuItemCount()), true });
+        }
+    }
+}
+
+void CMenuPage::FillPlaces()
+{
+    auto* places = dynamic_cast<CComboBox*>(GetDlgItem(IDC_PLACE));
+    if (!places)
+        return;
+    const int chosen = std::max(places->GetCurSel(), 0);
+    places->ResetContent();
+    m_places.clear();
+    if (CMenu* menu = ChosenMenu()) {
+        AddPlaces(*menu, 0);
+        places->AddString("------- End Menu -------");
+        m_places.push_back({ menu->GetSafeHmenu(), int(menu->GetMenuItemCount()), true });
+    }
+    if (places->GetCount() > 0)
+        places->SetCurSel(std::min(chosen, places->GetCount() - 1));
+    UpdateButtons();
+}
+
+void CMenuPage::UpdateButtons()
+{
+    auto* places = dynamic_cast<CComboBox*>(GetDlgItem(IDC_PLACE));
+    auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_COMMANDS));
+    const int place = places ? places->GetCurSel() : -1;
+    const int line = commands ? commands->GetCurSel() : -1;
+    CString name;
+    GetDlgItemText(IDC_MENU_NAME, name);
+    const bool separator
+        = line >= 0 && std::size_t(line) < m_commands.size() && m_commands[std::size_t(line)] == 0;
+    if (CWnd* add = GetDlgItem(IDC_MENU_ADD))
+        add->EnableWindow(place >= 0 && line >= 0 && (separator || !name.IsEmpty()));
+    if (CWnd* remove = GetDlgItem(IDC_MENU_REMOVE))
+        remove->EnableWindow(place >= 0 && std::size_t(place) < m_places.size()
+            && !m_places[std::size_t(place)].end);
+    if (CWnd* reset = GetDlgItem(IDC_MENU_RESET))
+        reset->EnableWindow(m_frame.CanResetMenus());
+}
+
+void CMenuPage::Add()
+{
+    auto* places = dynamic_cast<CComboBox*>(GetDlgItem(IDC_PLACE));
+    auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_COMMANDS));
+    const int place = places ? places->GetCurSel() : -1;
+    const int line = commands ? commands->GetCurSel() : -1;
+    if (place < 0 || std::size_t(place) >= m_places.size() || line < 0
+        || std::size_t(line) >= m_commands.size())
+        return;
+    CMenu* menu = CMenu::FromHandle(m_places[std::size_t(place)].menu);
+    if (!menu)
+        return;
+    CString name;
+    GetDlgItemText(IDC_MENU_NAME, name);
+    name = name.Left(kMaxMenuText);
+    const UINT at = UINT(m_places[std::size_t(place)].position);
+    const UINT id = m_commands[std::size_t(line)];
+    if (id == 0) {
+        menu->InsertMenu(at, MF_BYPOSITION | MF_SEPARATOR);
+    } else if (id == kPopupLine) {
+        CMenu popup;
+        popup.CreatePopupMenu();
+        menu->InsertMenu(
+            at, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), name);
+    } else {
+        if (name.IsEmpty())
+            return;
+        menu->InsertMenu(at, MF_BYPOSITION | MF_STRING, id, name);
+    }
+    Changed();
+}
+
+void CMenuPage::Remove()
+{
+    auto* places = dynamic_cast<CComboBox*>(GetDlgItem(IDC_PLACE));
+    const int place = places ? places->GetCurSel() : -1;
+    if (place < 0 || std::size_t(place) >= m_places.size() || m_places[std::size_t(place)].end)
+        return;
+    if (CMenu* menu = CMenu::FromHandle(m_places[std::size_t(place)].menu))
+        menu->DeleteMenu(UINT(m_places[std::size_t(place)].position), MF_BYPOSITION);
+    Changed();
+}
+
+void CMenuPage::Reset()
+{
+    if (!m_frame.ResetMenus())
+        return;
+    FillMenuNames();
+}
+
+void CMenuPage::Changed()
+{
+    m_frame.UpdateMenuShortcuts();
+    if (IsDlgButtonChecked(IDC_SAVE_DEFAULT) == BST_CHECKED)
+        m_frame.SaveMenuFile();
+    FillPlaces();
+}
+
 // --- The sheet -----------------------------------------------------------------------------
 
 CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
@@ -431,9 +699,11 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
     , m_frame(frame)
     , m_toolBars(frame)
     , m_commands(frame)
+    , m_menu(frame)
 {
     AddPage(&m_toolBars);
     AddPage(&m_commands);
+    AddPage(&m_menu);
 }
 
 BOOL CCustomizeSheet::OnInitDialog()

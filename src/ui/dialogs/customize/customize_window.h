@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "platform/menu.h"
 #include "platform/property_sheet.h"
 
 #include <memory>
@@ -81,6 +82,44 @@ private:
     UINT m_currentBar = 0;
 };
 
+// Menu: edits the drawing windows' menus. The categories are the program's
+// menus as it made them, whose commands can be added anywhere, with a
+// pop-up and a separator; a place of the chosen menu takes the new item or
+// loses the one there. With Save as Default every change is kept in
+// ZTMENU.SYS (beside the profile); Reset gives the program's menus back.
+class CMenuPage : public CPropertyPage {
+public:
+    static constexpr UINT IDD = 4056;
+    explicit CMenuPage(CMainFrame& frame);
+
+protected:
+    BOOL OnInitDialog() override;
+
+private:
+    struct Place {
+        HMENU menu = nullptr; // the menu the place is in
+        int position = 0; // before this item (its count at an end)
+        bool end = false; // the end of a pop-up or of the menu
+    };
+    void FillCategories();
+    void FillCommands();
+    void FillMenuNames();
+    void FillPlaces();
+    void AddPlaces(CMenu& menu, int depth);
+    void OnCommand();
+    void UpdateButtons();
+    void Add();
+    void Remove();
+    void Reset();
+    void Changed();
+    CMenu* ChosenMenu() const;
+
+    CMainFrame& m_frame;
+    std::vector<Place> m_places;
+    std::vector<UINT> m_commands; // the lines' ids: 0xFFFF a pop-up, 0 a separator
+    std::vector<CString> m_texts; // the lines' menu texts
+};
+
 class CCustomizeSheet : public CPropertySheet {
 public:
     explicit CCustomizeSheet(CMainFrame& frame);
@@ -99,4 +138,5 @@ private:
     CMainFrame& m_frame;
     CToolBarsPage m_toolBars;
     CCommandsPage m_commands;
+    CMenuPage m_menu;
 };
