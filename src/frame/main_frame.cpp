@@ -394,6 +394,12 @@ void CMainFrame::OnClose()
 void CMainFrame::OnDestroy()
 {
     WriteCommandHistory();
+    // The Customize window goes with the frame (its object with it).
+    if (CWnd* customize = m_customizeWindow) {
+        m_customizeWindow = nullptr;
+        if (customize->GetSafeHwnd())
+            customize->DestroyWindow();
+    }
     const CWinApp* app = AfxGetApp();
     const bool mainWindow = app && app->m_pMainWnd == this;
     CMDIFrameWnd::OnDestroy();

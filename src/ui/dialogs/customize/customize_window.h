@@ -133,6 +133,8 @@ protected:
     void OnClose() override;
     void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
     void OnDestroy() override;
+    // The window made by CreateCustomizeWindow owns its object.
+    void PostNcDestroy() override { delete this; }
 
 private:
     CMainFrame& m_frame;
