@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "ui/dialogs/customize/customize_window.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QKeySequenceEdit>
@@ -734,6 +735,50 @@ TEST_F(CustomizeWindow, AMenuEditedOnTheMenuPageComesBackAfterARestart)
     LetTheLoopRun();
     EXPECT_EQ(firstFileItem(), "&New\tCtrl+N");
     EXPECT_FALSE(QFile::exists(dir.path() + "/ZTMENU.SYS"));
+    CloseCustomize(sheet);
+}
+
+} // namespace
+
+namespace {
+
+using namespace test_support;
+
+// Large buttons and tool tips on the Toolbars page apply to every bar: the
+// customisable ones keep their buttons in the other size.
+TEST_F(CustomizeWindow, LargeButtonsAndToolTipsApplyToTheBars)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CUserDefinedToolBar* user = NewBar(sheet, "Custom 1");
+    ASSERT_TRUE(user);
+    CSmartmouseBar& smart = frame->GetSmartmouseBar();
+    const CSize before = smart.GetButtonSize();
+    const std::vector<int> buttons = Commands(smart);
+    auto* large = qobject_cast<QAbstractButton*>(ControlOf(&sheet->GetToolBarsPage(), 6228));
+    ASSERT_TRUE(large);
+    const bool wasLarge = large->isChecked();
+    UserPressButton(large);
+    LetTheLoopRun();
+    EXPECT_NE(large->isChecked(), wasLarge);
+    EXPECT_NE(smart.GetButtonSize(), before);
+    EXPECT_EQ(user->GetButtonSize(), smart.GetButtonSize());
+    EXPECT_EQ(frame->GetStandardBar().GetButtonSize(), smart.GetButtonSize());
+    EXPECT_EQ(Commands(smart), buttons);
+    UserPressButton(large);
+    LetTheLoopRun();
+    EXPECT_EQ(smart.GetButtonSize(), before);
+
+    auto* tips = qobject_cast<QAbstractButton*>(ControlOf(&sheet->GetToolBarsPage(), 6229));
+    ASSERT_TRUE(tips);
+    ASSERT_TRUE(tips->isChecked());
+    UserPressButton(tips);
+    LetTheLoopRun();
+    EXPECT_FALSE(smart.GetBarStyle() & CBRS_TOOLTIPS);
+    EXPECT_FALSE(frame->GetStandardBar().GetBarStyle() & CBRS_TOOLTIPS);
+    UserPressButton(tips);
+    LetTheLoopRun();
+    EXPECT_TRUE(frame->GetStandardBar().GetBarStyle() & CBRS_TOOLTIPS);
     CloseCustomize(sheet);
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/krd_app.h"
 #include "context/app_context.h"
+#include "frame/bars/bar_support.h"
 #include "frame/bars/cust_tool_bar.h"
 #include "frame/main_frame.h"
 #include "platform/ddx.h"
@@ -247,8 +248,12 @@ void CToolBarsPage::ToggleLargeButtons()
 {
     const bool large = IsDlgButtonChecked(IDC_LARGE) == BST_CHECKED;
     GetAppContext().largeButtons = large ? 1 : 0;
+    // The bars that have a strip in both sets, and the customisable ones,
+    // take the new set's.
     for (CControlBar* bar : m_frame.GetControlBars())
-        if (auto* palette = dynamic_cast<CPaletteBar*>(bar))
+        if (auto* palette = dynamic_cast<CPaletteBar*>(bar); palette
+            && (dynamic_cast<CCustToolBar*>(palette)
+                || GetToolbarBitmapId(palette->GetDlgCtrlID()) >= 0))
             palette->LoadBarBitmap();
     m_frame.RecalcLayout();
 }
