@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeySequenceEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -197,6 +198,14 @@ TEST_F(CustomizeWindow, AKeyAssignedInCustomizeKeyboardRunsItsCommandAfterAResta
             UserKeyInto(shortcut, Qt::Key_M, Qt::ControlModifier);
             QApplication::processEvents();
             EXPECT_EQ(shortcut->keySequence().toString().toStdString(), "Ctrl+M");
+            // The key is free: the assignment line says so.
+            auto assignment = [window] {
+                for (QLabel* label : window->findChildren<QLabel*>())
+                    if (label->isVisible() && label->text().startsWith("Currently assigned to:"))
+                        return label->text().toStdString();
+                return std::string();
+            };
+            EXPECT_NE(assignment().find("[Unassigned]"), std::string::npos) << assignment();
             EXPECT_EQ(lists[1]->currentItem() ? lists[1]->currentItem()->text().toStdString() : "",
                 "Line");
             ASSERT_TRUE(ButtonOf(window, "Assign"));
@@ -206,6 +215,9 @@ TEST_F(CustomizeWindow, AKeyAssignedInCustomizeKeyboardRunsItsCommandAfterAResta
             if (lists[2]->count() == 1) {
                 EXPECT_EQ(lists[2]->item(0)->text().toStdString(), "Ctrl+M");
             }
+            // Typed again, the key is Line's.
+            UserKeyInto(shortcut, Qt::Key_M, Qt::ControlModifier);
+            EXPECT_NE(assignment().find("Line"), std::string::npos) << assignment();
             Press(window, "Close");
         },
         &shown);
@@ -779,6 +791,54 @@ TEST_F(CustomizeWindow, LargeButtonsAndToolTipsApplyToTheBars)
     UserPressButton(tips);
     LetTheLoopRun();
     EXPECT_TRUE(frame->GetStandardBar().GetBarStyle() & CBRS_TOOLTIPS);
+    CloseCustomize(sheet);
+}
+
+} // namespace
+
+namespace {
+
+using namespace test_support;
+
+// Rename.. gives a user bar a new title, kept in the profile; an empty one is
+// refused with a message and the bar keeps its title.
+TEST_F(CustomizeWindow, RenameKeepsANewTitleAndRefusesAnEmptyOne)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CUserDefinedToolBar* user = NewBar(sheet, "Custom 1");
+    ASSERT_TRUE(user);
+    auto* list = qobject_cast<QListWidget*>(ControlOf(&sheet->GetToolBarsPage(), 7093));
+    auto rename = [&](const QString& to) {
+        ClickItem(list,
+            list->findItems("Custom", Qt::MatchStartsWith).value(0)
+                ? list->findItems("Custom", Qt::MatchStartsWith)[0]->text()
+                : QString("Custom 1"));
+        WhenModalShown("Rename Toolbar", [to](QWidget* window) {
+            auto* edit = window->findChild<QLineEdit*>();
+            ASSERT_TRUE(edit);
+            edit->selectAll();
+            if (to.isEmpty())
+                UserKeyInto(edit, Qt::Key_Delete);
+            else
+                UserTypeInto(edit, to);
+            Press(window, "OK");
+        });
+        UserPressButton(ControlOf(&sheet->GetToolBarsPage(), 7101));
+        LetTheLoopRun();
+    };
+    rename("Custom Plans");
+    CString title;
+    user->GetWindowText(title);
+    EXPECT_EQ(std::string(title.GetString()), "Custom Plans");
+    EXPECT_EQ(
+        std::string(GetProfileString("CustTool-State", "BarID0x11DC CAPTION", "").GetString()),
+        "Custom Plans");
+    const std::size_t asked = messages.requests().size();
+    rename("");
+    ASSERT_EQ(messages.requests().size(), asked + 1);
+    user->GetWindowText(title);
+    EXPECT_EQ(std::string(title.GetString()), "Custom Plans");
     CloseCustomize(sheet);
 }
 
