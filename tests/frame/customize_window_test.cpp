@@ -843,3 +843,67 @@ TEST_F(CustomizeWindow, RenameKeepsANewTitleAndRefusesAnEmptyOne)
 }
 
 } // namespace
+
+namespace {
+
+using namespace test_support;
+
+// Menu Bar... on the Menu page adds a menu to the drawing windows' bar, which
+// ZTMENU.SYS brings back after a restart; renamed and removed there again.
+TEST_F(CustomizeWindow, AMenuOfTheBarAddedInMenuBarComesBackAfterARestart)
+{
+    auto barTitles = [&] {
+        std::vector<std::string> titles;
+        for (QAction* top : frame->GetMainWindow()->menuBar()->actions())
+            titles.push_back(top->text().toStdString());
+        return titles;
+    };
+    auto inMenuBar = [&](std::function<void(QWidget*)> act) {
+        CCustomizeSheet* sheet = OpenCustomize();
+        ASSERT_TRUE(sheet);
+        auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
+        ASSERT_TRUE(tabs && tabs->count() == 3);
+        UserClick(tabs, tabs->tabRect(2).center());
+        LetTheLoopRun();
+        int shown = 0;
+        WhenModalShown("Menu Bar", act, &shown);
+        UserPressButton(ControlOf(sheet->GetActivePage(), 3178));
+        LetTheLoopRun();
+        EXPECT_EQ(shown, 1);
+        CloseCustomize(sheet);
+    };
+    const std::vector<std::string> before = barTitles();
+    ASSERT_FALSE(before.empty());
+    inMenuBar([&](QWidget* window) {
+        auto* list = window->findChild<QListWidget*>();
+        ASSERT_TRUE(list);
+        ClickItem(list, "------- End Menu Bar -------");
+        UserTypeInto(window->findChild<QLineEdit*>(), "&Plans");
+        Press(window, "Add");
+        Press(window, "Close");
+    });
+    std::vector<std::string> added = before;
+    added.push_back("&Plans");
+    EXPECT_EQ(barTitles(), added);
+
+    Restart();
+    EXPECT_EQ(barTitles(), added);
+    inMenuBar([&](QWidget* window) {
+        auto* list = window->findChild<QListWidget*>();
+        ASSERT_TRUE(list);
+        ClickItem(list, "&Plans");
+        auto* edit = window->findChild<QLineEdit*>();
+        edit->selectAll();
+        UserTypeInto(edit, "&Drawings");
+        Press(window, "Rename");
+        EXPECT_FALSE(list->findItems("&Drawings", Qt::MatchExactly).isEmpty());
+        ClickItem(list, "&Drawings");
+        Press(window, "Remove");
+        Press(window, "Close");
+    });
+    EXPECT_EQ(barTitles(), before);
+    Restart();
+    EXPECT_EQ(barTitles(), before);
+}
+
+} // namespace

@@ -446,6 +446,8 @@ constexpr int IDC_MENU_ADD = 3167;
 constexpr int IDC_MENU_REMOVE = 3162;
 constexpr int IDC_MENU_RESET = 3160;
 constexpr int IDC_SAVE_DEFAULT = 3164;
+constexpr int IDC_MENU_BAR = 3178;
+constexpr int IDC_BAR_RENAME = 3179;
 constexpr UINT kPopupLine = 0xFFFF;
 constexpr int kMaxMenuText = 79;
 
@@ -463,6 +465,7 @@ CMenuPage::CMenuPage(CMainFrame& frame)
     OnClicked(IDC_MENU_ADD, [this] { Add(); });
     OnClicked(IDC_MENU_REMOVE, [this] { Remove(); });
     OnClicked(IDC_MENU_RESET, [this] { Reset(); });
+    OnClicked(IDC_MENU_BAR, [this] { EditMenuBar(); });
     OnClicked(IDC_SAVE_DEFAULT, [this] {
         if (IsDlgButtonChecked(IDC_SAVE_DEFAULT) == BST_CHECKED)
             m_frame.SaveMenuFile();
@@ -689,12 +692,131 @@ void CMenuPage::Reset()
     FillMenuNames();
 }
 
+void CMenuPage::EditMenuBar()
+{
+    CMenuBarDlg dialog(
+        m_frame, [this] { Changed(); }, GetParent());
+    dialog.DoModal();
+    FillMenuNames();
+}
+
 void CMenuPage::Changed()
 {
     m_frame.UpdateMenuShortcuts();
     if (IsDlgButtonChecked(IDC_SAVE_DEFAULT) == BST_CHECKED)
         m_frame.SaveMenuFile();
     FillPlaces();
+}
+
+// --- Menu Bar dialog ------------------------------------------------------------------
+
+CMenuBarDlg::CMenuBarDlg(CMainFrame& frame, std::function<void()> changed, CWnd* parent)
+    : CDialog(4051, parent)
+    , m_frame(frame)
+    , m_changed(std::move(changed))
+{
+    OnNotification(IDC_PLACE, LBN_SELCHANGE, [this] { UpdateButtons(); });
+    OnNotification(IDC_MENU_NAME, EN_CHANGE, [this] { UpdateButtons(); });
+    OnClicked(IDC_MENU_ADD, [this] { Add(); });
+    OnClicked(IDC_MENU_REMOVE, [this] { Remove(); });
+    OnClicked(IDC_BAR_RENAME, [this] { Rename(); });
+}
+
+BOOL CMenuBarDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    FillMenuNames();
+    return TRUE;
+}
+
+void CMenuBarDlg::FillMenuNames()
+{
+    auto* places = dynamic_cast<CListBox*>(GetDlgItem(IDC_PLACE));
+    CMenu* bar = m_frame.GetDrawingMenuBar();
+    if (!places || !bar)
+        return;
+    const int chosen = std::max(places->GetCurSel(), 0);
+    places->ResetContent();
+    const int count = int(bar->GetMenuItemCount());
+    for (int pos = 0; pos < count; ++pos) {
+        CString text;
+        bar->GetMenuString(UINT(pos), text, MF_BYPOSITION);
+        const int item = places->AddString(text.Left(kMaxMenuText));
+        places->SetItemData(item, std::uintptr_t(pos));
+    }
+    const int end = places->AddString("------- End Menu Bar -------");
+    places->SetItemData(end, std::uintptr_t(count));
+    places->SetCurSel(std::min(chosen, places->GetCount() - 1));
+    UpdateButtons();
+}
+
+int CMenuBarDlg::SelectedPosition(bool* end) const
+{
+    auto* places = dynamic_cast<CListBox*>(GetDlgItem(IDC_PLACE));
+    const int sel = places ? places->GetCurSel() : -1;
+    if (end)
+        *end = places && sel == places->GetCount() - 1;
+    return sel >= 0 ? int(places->GetItemData(sel)) : -1;
+}
+
+void CMenuBarDlg::UpdateButtons()
+{
+    bool end = false;
+    const int at = SelectedPosition(&end);
+    CString name;
+    GetDlgItemText(IDC_MENU_NAME, name);
+    if (CWnd* w = GetDlgItem(IDC_MENU_ADD))
+        w->EnableWindow(at >= 0 && !name.IsEmpty());
+    if (CWnd* w = GetDlgItem(IDC_MENU_REMOVE))
+        w->EnableWindow(at >= 0 && !end);
+    if (CWnd* w = GetDlgItem(IDC_BAR_RENAME))
+        w->EnableWindow(at >= 0 && !end && !name.IsEmpty());
+}
+
+void CMenuBarDlg::Add()
+{
+    CMenu* bar = m_frame.GetDrawingMenuBar();
+    const int at = SelectedPosition();
+    CString name;
+    GetDlgItemText(IDC_MENU_NAME, name);
+    if (!bar || at < 0 || name.IsEmpty())
+        return;
+    CMenu popup;
+    popup.CreatePopupMenu();
+    bar->InsertMenu(UINT(at), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()),
+        name.Left(kMaxMenuText));
+    m_changed();
+    FillMenuNames();
+}
+
+void CMenuBarDlg::Remove()
+{
+    CMenu* bar = m_frame.GetDrawingMenuBar();
+    bool end = false;
+    const int at = SelectedPosition(&end);
+    if (!bar || at < 0 || end)
+        return;
+    bar->DeleteMenu(UINT(at), MF_BYPOSITION);
+    m_changed();
+    FillMenuNames();
+}
+
+void CMenuBarDlg::Rename()
+{
+    CMenu* bar = m_frame.GetDrawingMenuBar();
+    bool end = false;
+    const int at = SelectedPosition(&end);
+    CString name;
+    GetDlgItemText(IDC_MENU_NAME, name);
+    CMenu* popup = bar && at >= 0 && !end ? bar->GetSubMenu(at) : nullptr;
+    if (!popup || name.IsEmpty())
+        return;
+    const HMENU handle = popup->GetSafeHmenu();
+    bar->RemoveMenu(UINT(at), MF_BYPOSITION);
+    bar->InsertMenu(UINT(at), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(handle),
+        name.Left(kMaxMenuText));
+    m_changed();
+    FillMenuNames();
 }
 
 // --- The sheet -----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "platform/menu.h"
 #include "platform/property_sheet.h"
 
+#include <functional>
 #include <memory>
 
 class CMainFrame;
@@ -82,6 +83,29 @@ private:
     UINT m_currentBar = 0;
 };
 
+// Menu Bar (template 4051): the menus of the drawing windows' bar added
+// before a place, renamed and removed; `changed` runs after each change.
+class CMenuBarDlg : public CDialog {
+public:
+    CMenuBarDlg(CMainFrame& frame, std::function<void()> changed, CWnd* parent);
+
+protected:
+    BOOL OnInitDialog() override;
+
+private:
+    void FillMenuNames();
+    void UpdateButtons();
+    void Add();
+    void Remove();
+    void Rename();
+    // The bar position of the selected line (the bar's count at the end
+    // line), -1 without a selection.
+    int SelectedPosition(bool* end = nullptr) const;
+
+    CMainFrame& m_frame;
+    std::function<void()> m_changed;
+};
+
 // Menu: edits the drawing windows' menus. The categories are the program's
 // menus as it made them, whose commands can be added anywhere, with a
 // pop-up and a separator; a place of the chosen menu takes the new item or
@@ -111,6 +135,7 @@ private:
     void Add();
     void Remove();
     void Reset();
+    void EditMenuBar();
     void Changed();
     CMenu* ChosenMenu() const;
 
