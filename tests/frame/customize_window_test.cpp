@@ -907,3 +907,55 @@ TEST_F(CustomizeWindow, AMenuOfTheBarAddedInMenuBarComesBackAfterARestart)
 }
 
 } // namespace
+
+namespace {
+
+using namespace test_support;
+
+// A Plexscript file added to the File menu on the Menu page: its item runs
+// the file (its binding in "Menu-Command-File" beside the profile); removed,
+// the item takes its binding with it.
+TEST_F(CustomizeWindow, AFileAddedToAMenuRunsItAndItsRemovalLeavesNoBinding)
+{
+    const QString folder = dir.path() + "/programs";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile f(folder + "/lines.PXS");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    app->paths[kPlexscriptDir] = folder.toUtf8().constData();
+    const std::string program = (folder + "/lines.PXS").toStdString();
+    const CString keys = (dir.path() + "/ZTKEY.INI").toUtf8().constData();
+
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
+    ASSERT_TRUE(tabs && tabs->count() == 3);
+    UserClick(tabs, tabs->tabRect(2).center());
+    LetTheLoopRun();
+    CPropertyPage* page = sheet->GetActivePage();
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3165)), "Plexscript");
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "lines.PXS");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(ControlOf(page, 3169))->text().toStdString(), "lines");
+    UserPressButton(ControlOf(page, 3167)); // Add, first in the File menu
+    LetTheLoopRun();
+    EXPECT_EQ(
+        std::string(GetPrivateProfileString("Menu-Command-File", "25001", "", keys).GetString()),
+        program);
+    EXPECT_EQ(MenuItemText("&File", "lines").toStdString(), "lines");
+    CloseCustomize(sheet);
+    Command(25001);
+    LetTheLoopRun();
+    EXPECT_EQ(std::string(doc->GetRepeatPath().GetString()), program);
+
+    sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    page = sheet->GetActivePage();
+    ASSERT_TRUE(page);
+    UserPressButton(ControlOf(page, 3162)); // Remove, the first place
+    LetTheLoopRun();
+    EXPECT_TRUE(MenuItemText("&File", "lines").isEmpty());
+    EXPECT_TRUE(GetPrivateProfileString("Menu-Command-File", "25001", "", keys).IsEmpty());
+    CloseCustomize(sheet);
+}
+
+} // namespace

@@ -13,6 +13,17 @@ namespace {
 
 constexpr const char* kCommandFile = "Command-File";
 constexpr const char* kFileCommand = "File-Command";
+constexpr const char* kMenuCommandFile = "Menu-Command-File";
+
+void RefuseFullRange(FileCategory category)
+{
+    CString text;
+    text.Format("Every number of the %s files is taken (%u to %u): remove a binding before "
+                "making another.",
+        CategoryName(category), unsigned(RangeOf(category).first),
+        unsigned(RangeOf(category).last));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
 
 CString Key(WORD command)
 {
@@ -111,12 +122,7 @@ std::optional<WORD> BindFile(FileCategory category, const CString& path)
     const CString file = KeyBindingsFile();
     const std::optional<WORD> id = NextFreeFileCommand(category, kCommandFile, file);
     if (!id) {
-        CString text;
-        text.Format("Every key of the %s files is taken (%u to %u): remove one before binding "
-                    "another.",
-            CategoryName(category), unsigned(RangeOf(category).first),
-            unsigned(RangeOf(category).last));
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        RefuseFullRange(category);
         return std::nullopt;
     }
     ProfileWriteBatch batch(file);
@@ -138,6 +144,28 @@ void UnbindFile(WORD command)
         if (GetPrivateProfileString(kFileCommand, key.constData(), "", file) == Key(command))
             WritePrivateProfileString(kFileCommand, key.constData(), nullptr, file);
     }
+}
+
+std::optional<WORD> BindMenuFile(FileCategory category, const CString& path)
+{
+    const CString file = KeyBindingsFile();
+    const std::optional<WORD> id = NextFreeFileCommand(category, kMenuCommandFile, file);
+    if (!id) {
+        RefuseFullRange(category);
+        return std::nullopt;
+    }
+    WritePrivateProfileString(kMenuCommandFile, Key(*id), path, file);
+    return id;
+}
+
+void UnbindMenuFile(WORD command)
+{
+    WritePrivateProfileString(kMenuCommandFile, Key(command), nullptr, KeyBindingsFile());
+}
+
+void UnbindAllMenuFiles()
+{
+    WritePrivateProfileString(kMenuCommandFile, nullptr, nullptr, KeyBindingsFile());
 }
 
 std::vector<CString> ListBindableFiles(FileCategory category, const CString& folder)

@@ -40,6 +40,14 @@ std::optional<WORD> BindFile(FileCategory category, const CString& path);
 // The id's values go from ZTKEY.INI (its file and the file's name).
 void UnbindFile(WORD command);
 
+// Files bound to menu items ("Menu-Command-File"): a new id of the category
+// for `path`, nothing after a message when the range is full; and the id's
+// value removed with its item.
+std::optional<WORD> BindMenuFile(FileCategory category, const CString& path);
+void UnbindMenuFile(WORD command);
+// Every file of the menus loses its binding (the program's menus are back).
+void UnbindAllMenuFiles();
+
 // The files of a category in `folder`: names matched by the category's
 // patterns without regard to case, executables by their executable bit;
 // full paths, sorted by name.

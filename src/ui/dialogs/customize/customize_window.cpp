@@ -5,6 +5,7 @@
 #include "context/app_context.h"
 #include "frame/bars/bar_support.h"
 #include "frame/bars/cust_tool_bar.h"
+#include "frame/customize/file_bindings.h"
 #include "frame/main_frame.h"
 #include "platform/ddx.h"
 #include "platform/menu.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -449,6 +451,25 @@ constexpr int IDC_SAVE_DEFAULT = 3164;
 constexpr int IDC_MENU_BAR = 3178;
 constexpr int IDC_BAR_RENAME = 3179;
 constexpr UINT kPopupLine = 0xFFFF;
+constexpr UINT kFileLine = 0xFFFE;
+// The category lines of files carry this plus the category's index.
+constexpr std::uintptr_t kMenuFileCategory = 100000;
+
+const CString& FolderOfCategory(FileCategory category)
+{
+    const CAppContext& app = GetAppContext();
+    switch (category) {
+    case FileCategory::Plexscript:
+        return app.GetPlexscriptDir();
+    case FileCategory::Executable:
+        return app.GetProgramPath();
+    case FileCategory::Macro:
+        return app.GetMacroDir();
+    case FileCategory::Symbol:
+        break;
+    }
+    return app.GetSymbolDir();
+}
 constexpr int kMaxMenuText = 79;
 
 } // namespace
@@ -495,6 +516,10 @@ void CMenuPage::FillCategories()
         }
         ++index;
     }
+    for (std::size_t k = 0; k < std::size(kFileCategories); ++k) {
+        const int item = categories->AddString(CategoryName(kFileCategories[k]));
+        categories->SetItemData(item, kMenuFileCategory + k);
+    }
     if (categories->GetCount() > 0)
         categories->SetCurSel(0);
     FillCommands();
@@ -509,8 +534,24 @@ void CMenuPage::FillCommands()
     commands->ResetContent();
     m_commands.clear();
     m_texts.clear();
+    m_paths.clear();
     const std::vector<MenuRecord>& records = m_frame.GetMenuSnapshot();
     const int sel = categories->GetCurSel();
+    if (sel >= 0 && categories->GetItemData(sel) >= kMenuFileCategory) {
+        // A category's files: an item runs its file.
+        const FileCategory category
+            = kFileCategories[categories->GetItemData(sel) - kMenuFileCategory];
+        for (const CString& path : ListBindableFiles(category, FolderOfCategory(category))) {
+            const QFileInfo info(QString::fromUtf8(path.GetString()));
+            commands->AddString(info.fileName().toUtf8().constData());
+            m_commands.push_back(kFileLine);
+            m_texts.push_back(info.completeBaseName().toUtf8().constData());
+            m_paths.push_back(path);
+        }
+        commands->SetCurSel(0);
+        OnCommand();
+        return;
+    }
     if (sel >= 0) {
         // The commands of the menu as the program made it, its pop-ups'
         // too.
@@ -524,14 +565,17 @@ void CMenuPage::FillCommands()
             commands->AddString(StripMenuText(text));
             m_commands.push_back(records[i].id);
             m_texts.push_back(text);
+            m_paths.emplace_back();
         }
     }
     commands->AddString("< Popup Menu >");
     m_commands.push_back(kPopupLine);
     m_texts.push_back("&New Menu");
+    m_paths.emplace_back();
     commands->AddString("> --- Separator --- <");
     m_commands.push_back(0);
     m_texts.push_back("");
+    m_paths.emplace_back();
     commands->SetCurSel(0);
     OnCommand();
 }
@@ -658,7 +702,20 @@ void CMenuPage::Add()
     GetDlgItemText(IDC_MENU_NAME, name);
     name = name.Left(kMaxMenuText);
     const UINT at = UINT(m_places[std::size_t(place)].position);
-    const UINT id = m_commands[std::size_t(line)];
+    UINT id = m_commands[std::size_t(line)];
+    if (id == kFileLine) {
+        auto* categories = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_CATEGORIES));
+        const int cat = categories ? categories->GetCurSel() : -1;
+        if (cat < 0 || name.IsEmpty())
+            return;
+        // A full range is refused with a message.
+        const std::optional<WORD> file
+            = BindMenuFile(kFileCategories[categories->GetItemData(cat) - kMenuFileCategory],
+                m_paths[std::size_t(line)]);
+        if (!file)
+            return;
+        id = *file;
+    }
     if (id == 0) {
         menu->InsertMenu(at, MF_BYPOSITION | MF_SEPARATOR);
     } else if (id == kPopupLine) {
@@ -680,15 +737,34 @@ void CMenuPage::Remove()
     const int place = places ? places->GetCurSel() : -1;
     if (place < 0 || std::size_t(place) >= m_places.size() || m_places[std::size_t(place)].end)
         return;
-    if (CMenu* menu = CMenu::FromHandle(m_places[std::size_t(place)].menu))
-        menu->DeleteMenu(UINT(m_places[std::size_t(place)].position), MF_BYPOSITION);
+    if (CMenu* menu = CMenu::FromHandle(m_places[std::size_t(place)].menu)) {
+        // A file's item takes its binding with it.
+        const int at = m_places[std::size_t(place)].position;
+        if (CMenu* popup = menu->GetSubMenu(at))
+            UnbindFilesOf(*popup);
+        else if (CategoryOf(WORD(menu->GetMenuItemID(at))))
+            UnbindMenuFile(WORD(menu->GetMenuItemID(at)));
+        menu->DeleteMenu(UINT(at), MF_BYPOSITION);
+    }
     Changed();
+}
+
+void CMenuPage::UnbindFilesOf(CMenu& menu)
+{
+    for (int pos = 0; pos < int(menu.GetMenuItemCount()); ++pos) {
+        if (CMenu* popup = menu.GetSubMenu(pos))
+            UnbindFilesOf(*popup);
+        else if (CategoryOf(WORD(menu.GetMenuItemID(pos))))
+            UnbindMenuFile(WORD(menu.GetMenuItemID(pos)));
+    }
 }
 
 void CMenuPage::Reset()
 {
     if (!m_frame.ResetMenus())
         return;
+    // No file is on the program's menus.
+    UnbindAllMenuFiles();
     FillMenuNames();
 }
 
@@ -796,6 +872,8 @@ void CMenuBarDlg::Remove()
     const int at = SelectedPosition(&end);
     if (!bar || at < 0 || end)
         return;
+    if (CMenu* popup = bar->GetSubMenu(at))
+        CMenuPage::UnbindFilesOf(*popup);
     bar->DeleteMenu(UINT(at), MF_BYPOSITION);
     m_changed();
     FillMenuNames();

@@ -115,6 +115,8 @@ class CMenuPage : public CPropertyPage {
 public:
     static constexpr UINT IDD = 4056;
     explicit CMenuPage(CMainFrame& frame);
+    // The files' bindings of the items of a menu go (it is being removed).
+    static void UnbindFilesOf(CMenu& menu);
 
 protected:
     BOOL OnInitDialog() override;
@@ -141,8 +143,9 @@ private:
 
     CMainFrame& m_frame;
     std::vector<Place> m_places;
-    std::vector<UINT> m_commands; // the lines' ids: 0xFFFF a pop-up, 0 a separator
+    std::vector<UINT> m_commands; // the lines' ids: 0xFFFF a pop-up, 0 a separator, 0xFFFE a file
     std::vector<CString> m_texts; // the lines' menu texts
+    std::vector<CString> m_paths; // a file line's file
 };
 
 class CCustomizeSheet : public CPropertySheet {
