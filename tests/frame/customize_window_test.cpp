@@ -959,3 +959,62 @@ TEST_F(CustomizeWindow, AFileAddedToAMenuRunsItAndItsRemovalLeavesNoBinding)
 }
 
 } // namespace
+
+namespace {
+
+using namespace test_support;
+
+// While a button is dragged the target bar shows the insertion mark where the
+// drop would go: across the left edge of the button under the cursor's left
+// half, across the right edge of the last button past its middle; the mark
+// goes with the drop.
+TEST_F(CustomizeWindow, ADragShowsWhereTheButtonWouldGo)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CUserDefinedToolBar* user = NewBar(sheet, "Custom 1");
+    ASSERT_TRUE(user);
+    CloseCustomize(sheet);
+    CSmartmouseBar& smart = frame->GetSmartmouseBar();
+    Command(kSmartmouseBar);
+    LetTheLoopRun();
+    DragButton(smart, 0, ButtonAt(*user, 0));
+    DragButton(smart, 0, ButtonAt(*user, 0, user->GetButtonWidget(0)->width() / 2 - 1));
+    ASSERT_EQ(user->GetCount(), 2);
+
+    QWidget* source = smart.GetButtonWidget(0);
+    ASSERT_TRUE(source);
+    const QPoint from = source->rect().center();
+    auto markOn = [&]() -> QWidget* {
+        auto* mark = user->GetWidget()->findChild<QWidget*>("insert mark");
+        return mark && mark->isVisible() ? mark : nullptr;
+    };
+    auto buttonRect = [&](int i) {
+        CRect r;
+        user->GetItemRect(i, &r);
+        return r;
+    };
+    UserPress(source, from, Qt::LeftButton, Qt::AltModifier);
+    UserMove(source,
+        source->mapFromGlobal(ButtonAt(*user, 1, -user->GetButtonWidget(1)->width() / 4)),
+        Qt::AltModifier);
+    LetTheLoopRun();
+    QWidget* mark = markOn();
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->geometry(),
+        QRect(buttonRect(1).left - 3, buttonRect(1).top + 1, 6, buttonRect(1).Height() - 2));
+    UserMove(source,
+        source->mapFromGlobal(ButtonAt(*user, 1, user->GetButtonWidget(1)->width() / 4)),
+        Qt::AltModifier);
+    LetTheLoopRun();
+    ASSERT_TRUE(markOn());
+    EXPECT_EQ(markOn()->geometry().left(), buttonRect(1).right - 3);
+    UserRelease(source,
+        source->mapFromGlobal(ButtonAt(*user, 1, user->GetButtonWidget(1)->width() / 4)),
+        Qt::LeftButton, Qt::AltModifier);
+    LetTheLoopRun();
+    EXPECT_FALSE(markOn());
+    EXPECT_EQ(user->GetCount(), 3);
+}
+
+} // namespace

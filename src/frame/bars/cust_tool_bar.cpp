@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -32,6 +33,33 @@ struct ButtonDrag {
 };
 ButtonDrag g_drag;
 
+// The insertion mark: an I-beam over the place a drop would go, a widget of
+// the target bar's own (the bar's pixels stay as they are under it).
+class InsertMark : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool horizontal = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(Qt::black);
+        const QRect r = rect();
+        if (horizontal) {
+            // Caps across both ends, a two-pixel bar along the middle.
+            p.fillRect(QRect(r.left(), r.top(), 2, r.height()), Qt::black);
+            p.fillRect(QRect(r.right() - 1, r.top(), 2, r.height()), Qt::black);
+            p.fillRect(QRect(r.left(), r.center().y(), r.width(), 2), Qt::black);
+        } else {
+            p.fillRect(QRect(r.left(), r.top(), r.width(), 2), Qt::black);
+            p.fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), Qt::black);
+            p.fillRect(QRect(r.center().x(), r.top(), 2, r.height()), Qt::black);
+        }
+    }
+};
+QPointer<InsertMark> g_mark;
+
 void SetDragCursor(bool onBar)
 {
     const QCursor cursor(onBar ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
@@ -43,8 +71,15 @@ void SetDragCursor(bool onBar)
     }
 }
 
+void HideInsertMark()
+{
+    if (g_mark)
+        g_mark->hide();
+}
+
 void EndDragCursor()
 {
+    HideInsertMark();
     if (g_drag.overrideCursor)
         QApplication::restoreOverrideCursor();
     g_drag.overrideCursor = false;
@@ -370,6 +405,62 @@ void CCustToolBar::RemoveTrailingSeparators()
 
 // --- The drag ----------------------------------------------------------------------
 
+CRect CCustToolBar::GetInsertMarkRect(int index, bool* horizontal) const
+{
+    const int count = GetCount();
+    if (horizontal)
+        *horizontal = false;
+    if (count == 0)
+        return CRect();
+    const bool atEnd = index < 0 || index >= count;
+    const int reference = atEnd ? count - 1 : index;
+    CRect ref, before;
+    if (!GetItemRect(reference, &ref))
+        return CRect();
+    // Stacked in a column when the neighbour before lies over the reference.
+    bool stacked = false;
+    if (reference > 0 && GetItemRect(reference - 1, &before))
+        stacked = before.left < ref.right && ref.left < before.right;
+    if (horizontal)
+        *horizontal = stacked;
+    if (stacked) {
+        const int edge = atEnd ? ref.bottom : ref.top;
+        return CRect(ref.left + 1, edge - 3, ref.right - 1, edge + 3);
+    }
+    const int edge = atEnd ? ref.right : ref.left;
+    return CRect(edge - 3, ref.top + 1, edge + 3, ref.bottom - 1);
+}
+
+void CCustToolBar::MoveInsertMark(CCustToolBar* target, CPoint screen)
+{
+    if (!target || !target->GetWidget()) {
+        HideInsertMark();
+        return;
+    }
+    bool horizontal = false;
+    const CRect r = target->GetInsertMarkRect(target->HitTestInsert(screen), &horizontal);
+    if (r.IsRectEmpty()) {
+        HideInsertMark();
+        return;
+    }
+    if (!g_mark || g_mark->parentWidget() != target->GetWidget()) {
+        delete g_mark.data();
+        g_mark = new InsertMark(target->GetWidget());
+        g_mark->setObjectName("insert mark");
+        g_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    g_mark->horizontal = horizontal;
+    g_mark->setGeometry(r.left, r.top, r.Width(), r.Height());
+    g_mark->show();
+    g_mark->raise();
+    g_mark->update();
+}
+
+void CCustToolBar::HideInsertMarks()
+{
+    HideInsertMark();
+}
+
 CCustToolBar* CCustToolBar::BarAt(CPoint screen)
 {
     CMainFrame* frame = GetMainFrame();
@@ -429,11 +520,14 @@ BOOL CCustToolBar::OnBarMouse(UINT message, CPoint screen, UINT, BOOL alt)
             return FALSE;
         return StartButtonDrag(screen);
     }
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
         if (!IsDragging())
             return FALSE;
-        SetDragCursor(BarAt(screen) != nullptr);
+        CCustToolBar* target = BarAt(screen);
+        SetDragCursor(target != nullptr);
+        MoveInsertMark(target, screen);
         return TRUE;
+    }
     case WM_LBUTTONUP:
         if (!IsDragging())
             return FALSE;
@@ -457,6 +551,7 @@ BOOL CCustToolBar::StartButtonDrag(CPoint screen)
         g_drag.source = GetSafeHwnd();
         g_drag.index = i;
         SetDragCursor(true);
+        MoveInsertMark(this, screen);
         return TRUE;
     }
     return FALSE;

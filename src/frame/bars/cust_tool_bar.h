@@ -93,6 +93,14 @@ public:
 
     // The customisable bar under a screen point, or null.
     static CCustToolBar* BarAt(CPoint screen);
+    // The insertion mark before button `index` (-1: after the last): 6
+    // pixels across the edge, a pixel short of the button at either end;
+    // lying across when the buttons stand in a column.
+    CRect GetInsertMarkRect(int index, bool* horizontal = nullptr) const;
+    // The mark shown on `target` where a drop at the screen point would go;
+    // hidden with a null target (one mark for the program).
+    static void MoveInsertMark(CCustToolBar* target, CPoint screen);
+    static void HideInsertMarks();
 
     // The strip for the bar's id in the current button-size set; the
     // buttons keep their pictures.

@@ -297,7 +297,12 @@ protected:
         case QEvent::MouseMove:
             if (m_armed && (mouse->buttons() & Qt::LeftButton)) {
                 const QPoint global = mouse->globalPosition().toPoint();
-                const bool onBar = CCustToolBar::BarAt(CPoint(global.x(), global.y())) != nullptr;
+                CCustToolBar* target = CCustToolBar::BarAt(CPoint(global.x(), global.y()));
+                const bool onBar = target != nullptr;
+                {
+                    HandlerScope scope;
+                    CCustToolBar::MoveInsertMark(target, CPoint(global.x(), global.y()));
+                }
                 const QCursor cursor(onBar ? Qt::DragCopyCursor : Qt::ForbiddenCursor);
                 if (!m_dragging) {
                     m_dragging = true;
@@ -318,6 +323,7 @@ protected:
             QApplication::restoreOverrideCursor();
             const QPoint global = mouse->globalPosition().toPoint();
             HandlerScope scope;
+            CCustToolBar::HideInsertMarks();
             m_page.DropCommand(m_list.currentRow(), CPoint(global.x(), global.y()));
             return true;
         }
@@ -329,8 +335,10 @@ protected:
 public:
     ~DragWatch() override
     {
-        if (m_dragging)
+        if (m_dragging) {
             QApplication::restoreOverrideCursor();
+            CCustToolBar::HideInsertMarks();
+        }
     }
 
 private:
