@@ -313,7 +313,7 @@ void CCustToolBar::SetButtonArray(const std::vector<CustButton>& given)
     std::vector<UINT> ids, styles;
     std::vector<int> images;
     for (const CustButton& b : buttons) {
-        ids.push_back(b.IsSeparator() ? UINT(b.command) : UINT(b.command));
+        ids.push_back(UINT(b.command));
         UINT style = b.IsSeparator() ? TBBS_SEPARATOR : TBBS_BUTTON;
         if (b.style & CustButton::kButtonCheck)
             style |= TBBS_CHECKBOX;
