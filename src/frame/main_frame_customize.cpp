@@ -162,7 +162,7 @@ void CMainFrame::LoadMenuFile()
     if (!resource || !shipped.LoadMenu(resource))
         return;
     m_menuSnapshot = SnapshotMenuBar(shipped);
-    QFile file(QString::fromUtf8(UserConfigFile("ZTMENU.SYS").GetString()));
+    QFile file(QString::fromUtf8(ProfileFolderFile("ZTMENU.SYS").GetString()));
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = file.readAll();
@@ -199,7 +199,7 @@ BOOL CMainFrame::ResetMenus()
     if (!bar || m_menuSnapshot.empty())
         return FALSE;
     RebuildMenuBar(*bar, m_menuSnapshot);
-    QFile::remove(QString::fromUtf8(UserConfigFile("ZTMENU.SYS").GetString()));
+    QFile::remove(QString::fromUtf8(ProfileFolderFile("ZTMENU.SYS").GetString()));
     UpdateMenuShortcuts();
     return TRUE;
 }

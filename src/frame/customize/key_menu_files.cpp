@@ -190,7 +190,7 @@ BOOL SaveKeyFile(const vectorACCEL& keys)
 
 void RemoveKeyFile()
 {
-    QFile::remove(QString::fromUtf8(UserConfigFile("ZTKEY.SYS").GetString()));
+    QFile::remove(QString::fromUtf8(ProfileFolderFile("ZTKEY.SYS").GetString()));
 }
 
 std::optional<vectorACCEL> ParseKeyFile(const std::string& text)
@@ -231,7 +231,7 @@ std::optional<vectorACCEL> ParseKeyFile(const std::string& text)
 
 std::optional<vectorACCEL> LoadKeyFile()
 {
-    const std::optional<std::string> text = ReadWhole(UserConfigFile("ZTKEY.SYS"));
+    const std::optional<std::string> text = ReadWhole(ProfileFolderFile("ZTKEY.SYS"));
     return text ? ParseKeyFile(*text) : std::nullopt;
 }
 
