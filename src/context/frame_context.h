@@ -167,6 +167,9 @@ public:
     // command, when the drawing has one.
     virtual BOOL ShowAerialView(CKrdDoc& document) { return (void)document, FALSE; }
     virtual void RefreshAerialView(CKrdDoc& document) { (void)document; }
+    // Customize... (10415): the Customize window, made the first time;
+    // FALSE when there is no main window to make it for.
+    virtual BOOL ShowCustomize() { return FALSE; }
     // The drawing pass. While a redraw runs, the frame's redraw accelerator
     // table stands in for its own and the frame holds the focus; FALSE puts
     // back the table and the focus. A pass asked to clears the frame's

@@ -294,6 +294,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     if (!m_embedded)
         CreateBars();
     UpdateMenuShortcuts();
+    // The menus and the keyboard the user made, where there are.
+    LoadMenuFile();
+    LoadSavedAccelerators();
     RestoreDigitizerMenus();
     return 0;
 }
@@ -348,6 +351,8 @@ bool CMainFrame::CreateBars()
         m_progressBar->hide();
         main->statusBar()->addPermanentWidget(m_progressBar);
     }
+    // The user's bars, before the layout that puts them where they were.
+    LoadUserToolBars();
     // The bars where the user left them; the Standard, Command (with the
     // colour bar) and property bars are shown whatever the layout says.
     LoadBarState("General");
@@ -380,6 +385,7 @@ void CMainFrame::OnClose()
         if (!m_embedded) {
             WriteSettings();
             SaveToolboxes();
+            SaveUserToolBars();
             StoreDigitizerMenus();
         }
         WriteProfileInt("Ruler", "Division", GetAppContext().rulerDivision);
@@ -390,6 +396,12 @@ void CMainFrame::OnClose()
 void CMainFrame::OnDestroy()
 {
     WriteCommandHistory();
+    // The Customize window goes with the frame (its object with it).
+    if (CWnd* customize = m_customizeWindow) {
+        m_customizeWindow = nullptr;
+        if (customize->GetSafeHwnd())
+            customize->DestroyWindow();
+    }
     const CWinApp* app = AfxGetApp();
     const bool mainWindow = app && app->m_pMainWnd == this;
     CMDIFrameWnd::OnDestroy();

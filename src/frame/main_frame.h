@@ -17,11 +17,14 @@
 #include "frame/bars/colour_bar.h"
 #include "frame/bars/colour_palette_bar.h"
 #include "frame/bars/coordinate_bar.h"
+#include "frame/bars/cust_tool_bar.h"
 #include "frame/bars/hot_tool_bar.h"
 #include "frame/bars/palette_bar.h"
 #include "frame/bars/swatch_bar.h"
 #include "frame/bars/symbol_bar.h"
 #include "frame/colour_table.h"
+#include "frame/customize/accel_vector.h"
+#include "frame/customize/key_menu_files.h"
 #include "frame/digitizer_menu_file.h"
 #include "geometry/point3d.h"
 #include "platform/accel_template.h"
@@ -397,17 +400,79 @@ public:
     BOOL IsPrinting() const { return m_printing; }
     // The Customize window, while it exists (not owned).
     void SetCustomizeWindow(CWnd* window) { m_customizeWindow = window; }
+    CWnd* GetCustomizeWindow() const { return m_customizeWindow; }
+    // Customize... (10415): the window made the first time, shown again
+    // after (main_frame_customize.cpp).
+    void OnCustomize();
+    BOOL ShowCustomize() override
+    {
+        OnCustomize();
+        return m_customizeWindow != nullptr;
+    }
+    BOOL GetShowToolTips() const { return m_toolTips; }
+    void SetShowToolTips(BOOL show) { m_toolTips = show; }
+
+    // --- User bars (main_frame_customize.cpp) ------------------------------
+    // "User Defined ToolBars" "Bar Count" bars, made hidden and floating,
+    // their buttons and titles from "CustTool-State".
+    void LoadUserToolBars();
+    // "Bar Count" and "Next Name", at close.
+    void SaveUserToolBars() const;
+    const std::vector<std::unique_ptr<CUserDefinedToolBar>>& GetUserToolBars() const
+    {
+        return m_userBars;
+    }
+    // The name the next new bar is offered ("Custom 1" on a fresh profile);
+    // each offer uses its number up.
+    CString TakeUserToolBarName();
+    // A new bar, floating at the screen point, with the placeholder alone;
+    // an empty name is refused with a message (null).
+    CUserDefinedToolBar* NewUserToolBar(const CString& name, CPoint at);
+    // A new title; an empty one is refused with a message (FALSE).
+    BOOL RenameUserToolBar(CUserDefinedToolBar& bar, const CString& name);
+    // The bar goes with its keys in the profile; the bars after it take the
+    // ids one lower and save their buttons under them.
+    void DeleteUserToolBar(CUserDefinedToolBar* bar);
+
+    // --- The user's menus (main_frame_customize.cpp) -------------------------
+    // The menu bar of the drawing windows, the one the user edits.
+    CMenu* GetDrawingMenuBar() const;
+    // At start-up: the menus as the program made them are kept, then
+    // ZTMENU.SYS (beside the profile) replaces them where it reads; one that
+    // does not read is refused with a message naming its line.
+    void LoadMenuFile();
+    // The drawing menus as they stand into ZTMENU.SYS.
+    BOOL SaveMenuFile() const;
+    // The menus as the program made them again; ZTMENU.SYS goes. FALSE
+    // (nothing changes) before a snapshot was taken.
+    BOOL ResetMenus();
+    BOOL CanResetMenus() const { return !m_menuSnapshot.empty(); }
+    const std::vector<MenuRecord>& GetMenuSnapshot() const { return m_menuSnapshot; }
     BOOL IsCustomizeWindowVisible() const;
     void HideCustomizeWindow();
 
     // --- Keys and menu key texts ----------------------------------------
     // The keyboard the user customised, kept in the profile as
-    // "MainFrameAccel"; a value that is missing or does not hold the count
-    // of records it claims leaves the tables alone.
+    // "class vectorACCELMainFrameAccel" (earlier "MainFrameAccel"); a value
+    // that is missing, the built-in table's marker, or a block whose length
+    // is not what its count says leaves the tables alone. A table of no
+    // entries leaves the frame without keys.
     BOOL LoadSavedAccelerators() override;
-    // Writes each menu item's key text from the table (null or 0: the
+    // The entries of the frame's current table, in table order.
+    vectorACCEL GetKeyTable() const;
+    // The entries become the frame's table (owned by the frame) and the
+    // menus' key texts; nothing is stored.
+    void InstallKeyTable(const vectorACCEL& keys);
+    // The table of the resources is current again (the frame's own goes),
+    // with its key texts; nothing is stored.
+    void ResetKeyTable();
+    // Writes each menu item's key text from the table (no argument: the
     // frame's current table).
-    void UpdateMenuShortcuts(const ACCEL* table = nullptr, int count = 0);
+    void UpdateMenuShortcuts();
+    void UpdateMenuShortcuts(const std::vector<ACCEL>& keys);
+    // The menu bars the program's menus live in: the frame's, its default
+    // one and every drawing template's.
+    std::vector<HMENU> GetProgramMenuBars() const;
     // The key name of an accelerator entry ("Ctrl+Z", "Del", "Shift+F6").
     static CString AccelKeyText(const ACCEL& entry);
 
@@ -692,6 +757,9 @@ private:
 
     // The command gate
     CWnd* m_customizeWindow = nullptr;
+    std::vector<std::unique_ptr<CUserDefinedToolBar>> m_userBars;
+    std::vector<MenuRecord> m_menuSnapshot;
+    int m_nextUserBarName = 1;
     BOOL m_printing = FALSE;
     BOOL m_programLocked = FALSE;
     WORD m_commandSource = 0;

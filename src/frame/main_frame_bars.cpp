@@ -544,6 +544,9 @@ bool CMainFrame::CreatePropertyBars()
         return false;
     m_smartmouseBar.SetWindowText("Smartmouse Priority List");
     m_smartmouseBar.SetColumns(kSmartmouseColumns);
+    // The buttons as made are the ones Reset gives back; the user's come
+    // back from the profile.
+    m_smartmouseBar.FinishLoading();
     m_smartmouseBar.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_smartmouseBar, AFX_IDW_DOCKBAR_RIGHT);
     ShowControlBar(&m_smartmouseBar, FALSE, FALSE);

@@ -9,9 +9,8 @@
 #include "platform/resources.h"
 #include "platform/win_app.h"
 
-#include <cstdint>
-#include <cstring>
-#include <set>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -73,25 +72,6 @@ constexpr KeyName kKeyNames[] = {
     { VK_DIVIDE, "Num /" },
     { VK_DECIMAL, "Num ." },
 };
-
-// A binary profile value: two letters a byte, low nibble first, each nibble
-// added to 'A'. Nothing when the text is not such a value.
-bool DecodeProfileBinary(const CString& text, std::vector<BYTE>& bytes)
-{
-    const char* s = text.GetString();
-    const std::size_t length = std::strlen(s);
-    if (length == 0 || length % 2 != 0)
-        return false;
-    bytes.resize(length / 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int low = s[2 * i] - 'A';
-        const int high = s[2 * i + 1] - 'A';
-        if (low < 0 || low > 15 || high < 0 || high > 15)
-            return false;
-        bytes[i] = BYTE(low | (high << 4));
-    }
-    return true;
-}
 
 // Rewrites the key text of every item of `menu` and its pop-ups.
 void UpdateItemKeys(CMenu& menu, const std::vector<ACCEL>& keys)
@@ -275,64 +255,80 @@ CString CMainFrame::AccelKeyText(const ACCEL& entry)
 
 BOOL CMainFrame::LoadSavedAccelerators()
 {
-    const CString value = GetProfileString("", "MainFrameAccel", "");
-    std::vector<BYTE> bytes;
-    if (value.IsEmpty() || !DecodeProfileBinary(value, bytes) || bytes.size() < 4)
+    // A stored table of no entries is a keyboard without keys; only a
+    // missing value, the marker of the built-in table or a block that does
+    // not read leave the tables alone.
+    std::optional<vectorACCEL> keys = ReadAccelProfile("MainFrameAccel");
+    // Without a table in the profile, the one in ZTKEY.SYS beside it.
+    if (!keys && !HasStoredAccelProfile("MainFrameAccel"))
+        keys = LoadKeyFile();
+    if (!keys)
         return FALSE;
-    std::int32_t count = 0;
-    std::memcpy(&count, bytes.data(), 4);
-    constexpr std::size_t kRecord = 6;
-    // The count must be what the value holds: a longer claim would read
-    // past the value.
-    if (count <= 0 || std::size_t(count) > (bytes.size() - 4) / kRecord)
-        return FALSE;
-    std::vector<ACCEL> keys(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const BYTE* record = bytes.data() + 4 + i * kRecord;
-        keys[i].fVirt = record[0];
-        keys[i].key = WORD(record[2] | (record[3] << 8));
-        keys[i].cmd = WORD(record[4] | (record[5] << 8));
-    }
-    HACCEL table = CreateAcceleratorTable(keys.data(), count);
-    if (!table)
-        return FALSE;
+    InstallKeyTable(*keys);
+    return TRUE;
+}
+
+vectorACCEL CMainFrame::GetKeyTable() const
+{
+    std::vector<ACCEL> keys(std::size_t(CopyAcceleratorTable(m_hAccelTable, nullptr, 0)));
+    keys.resize(std::size_t(CopyAcceleratorTable(m_hAccelTable, keys.data(), int(keys.size()))));
+    return vectorACCEL(keys.data(), keys.data() + keys.size());
+}
+
+void CMainFrame::InstallKeyTable(const vectorACCEL& keys)
+{
+    HACCEL table = keys.CreateAccelTable();
     if (m_ownAccelerators)
         DestroyAcceleratorTable(m_ownAccelerators);
     m_ownAccelerators = table;
     m_hAccelTable = table;
-    UpdateMenuShortcuts(keys.data(), count);
-    return TRUE;
+    UpdateMenuShortcuts(keys);
 }
 
-void CMainFrame::UpdateMenuShortcuts(const ACCEL* table, int count)
+void CMainFrame::ResetKeyTable()
 {
-    std::vector<ACCEL> keys;
-    if (table && count > 0) {
-        keys.assign(table, table + count);
-    } else if (m_hAccelTable) {
-        keys.resize(std::size_t(CopyAcceleratorTable(m_hAccelTable, nullptr, 0)));
-        keys.resize(
-            std::size_t(CopyAcceleratorTable(m_hAccelTable, keys.data(), int(keys.size()))));
+    if (m_ownAccelerators) {
+        DestroyAcceleratorTable(m_ownAccelerators);
+        m_ownAccelerators = nullptr;
     }
+    m_hAccelTable = m_resourceAccelerators;
+    UpdateMenuShortcuts(GetKeyTable());
+}
+
+void CMainFrame::UpdateMenuShortcuts()
+{
+    UpdateMenuShortcuts(GetKeyTable());
+}
+
+void CMainFrame::UpdateMenuShortcuts(const std::vector<ACCEL>& keys)
+{
     // The menu bar of the frame and the one drawing windows bring: the keys
     // are the frame's whichever shows. A child's system menu never sits in
     // this menu bar, so every position is the program's own.
-    std::set<HMENU> menus;
+    for (HMENU handle : GetProgramMenuBars())
+        if (CMenu* menu = CMenu::FromHandle(handle))
+            UpdateItemKeys(*menu, keys);
+}
+
+std::vector<HMENU> CMainFrame::GetProgramMenuBars() const
+{
+    std::vector<HMENU> menus;
+    auto add = [&](HMENU h) {
+        if (IsMenu(h) && std::find(menus.begin(), menus.end(), h) == menus.end())
+            menus.push_back(h);
+    };
     if (CMenu* bar = GetMenu())
-        menus.insert(bar->GetSafeHmenu());
-    if (IsMenu(m_hMenuDefault))
-        menus.insert(m_hMenuDefault);
+        add(bar->GetSafeHmenu());
+    add(m_hMenuDefault);
     if (CWinApp* app = AfxGetApp()) {
         POSITION pos = app->GetFirstDocTemplatePosition();
         while (pos) {
             auto* tmpl = dynamic_cast<CMultiDocTemplate*>(app->GetNextDocTemplate(pos));
-            if (tmpl && IsMenu(tmpl->m_hMenuShared))
-                menus.insert(tmpl->m_hMenuShared);
+            if (tmpl)
+                add(tmpl->m_hMenuShared);
         }
     }
-    for (HMENU handle : menus)
-        if (CMenu* menu = CMenu::FromHandle(handle))
-            UpdateItemKeys(*menu, keys);
+    return menus;
 }
 
 // --- Help -----------------------------------------------------------------------

@@ -388,6 +388,27 @@ protected:
                 if (!tb->AcceptsClick())
                     return true;
             }
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool left = mouse->button() == Qt::LeftButton
+                || (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton));
+            if (auto* tb = dynamic_cast<CToolBar*>(bar); tb && left) {
+                const UINT message = event->type() == QEvent::MouseButtonPress ? WM_LBUTTONDOWN
+                    : event->type() == QEvent::MouseMove                       ? WM_MOUSEMOVE
+                                                                               : WM_LBUTTONUP;
+                const QPoint global = mouse->globalPosition().toPoint();
+                UINT keys = 0;
+                if (mouse->modifiers() & Qt::ShiftModifier)
+                    keys |= MK_SHIFT;
+                if (mouse->modifiers() & Qt::ControlModifier)
+                    keys |= MK_CONTROL;
+                HandlerScope scope;
+                if (tb->OnBarMouse(message, CPoint(global.x(), global.y()), keys,
+                        (mouse->modifiers() & Qt::AltModifier) ? TRUE : FALSE))
+                    return true;
+            }
+        }
         if (event->type() == QEvent::MouseButtonPress
             && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             if (auto* tb = dynamic_cast<CToolBar*>(bar); tb && tb->GetWidget()) {
@@ -652,6 +673,22 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count)
     return TRUE;
 }
 
+BOOL CToolBar::SetButtonInfos(const UINT* ids, const UINT* styles, const int* images, int count)
+{
+    if (count < 0 || !m_toolBar || (count > 0 && (!ids || !styles || !images)))
+        return FALSE;
+    m_buttons.clear();
+    for (int i = 0; i < count; ++i) {
+        Button b;
+        b.id = ids[i];
+        b.style = styles[i];
+        b.image = images[i];
+        m_buttons.push_back(b);
+    }
+    Rebuild();
+    return TRUE;
+}
+
 void CToolBar::Rebuild()
 {
     // Child windows the bar holds stay the bar's: taken out before the
@@ -724,10 +761,17 @@ void CToolBar::Rebuild()
 
 BOOL CToolBar::LoadBitmap(UINT id)
 {
-    QImage strip(QStringLiteral(":/tessaly/bitmaps/%1.png").arg(id));
+    const QImage strip(QStringLiteral(":/tessaly/bitmaps/%1.png").arg(id));
     if (strip.isNull())
         return FALSE;
-    strip = strip.convertToFormat(QImage::Format_ARGB32);
+    return SetBitmapImage(strip);
+}
+
+BOOL CToolBar::SetBitmapImage(const QImage& source)
+{
+    if (source.isNull())
+        return FALSE;
+    QImage strip = source.convertToFormat(QImage::Format_ARGB32);
     m_strip = std::make_unique<QImage>(strip);
     // The button face of the strip lets the button's own colour through.
     const QRgb face = qRgb(192, 192, 192);

@@ -98,12 +98,17 @@ public:
     // Buttons by command id; ID_SEPARATOR makes a separator. With no ids,
     // `count` blank buttons.
     BOOL SetButtons(const UINT* ids, int count);
+    // Every button at once: its command, style and image (a separator's
+    // image is its width), laid out once.
+    BOOL SetButtonInfos(const UINT* ids, const UINT* styles, const int* images, int count);
     // The button pictures from the strip resources/bitmaps/<id>.png: cells
     // as wide as the image size, button image k showing cell k. The cells
     // are cut once a load; the light grey of the strip (the button face)
     // shows the bar's own button colour. FALSE when there is no such strip
     // (the bar keeps its pictures).
     BOOL LoadBitmap(UINT id);
+    // The same from a strip the bar is given.
+    BOOL SetBitmapImage(const QImage& strip);
     // The strip last loaded (null before).
     const QImage* GetBitmap() const;
 
@@ -143,6 +148,15 @@ public:
     // A left press on the bar or one of its buttons: FALSE refuses it, and
     // no button sees it.
     virtual BOOL AcceptsClick() { return TRUE; }
+    // A left press (WM_LBUTTONDOWN), a move (WM_MOUSEMOVE) or a left
+    // release (WM_LBUTTONUP) on the bar or one of its buttons, at a screen
+    // point, with the MK_ and Alt (`alt`) keys held: TRUE takes it, and no
+    // button sees it.
+    virtual BOOL OnBarMouse(UINT message, CPoint screen, UINT keys, BOOL alt)
+    {
+        (void)message, (void)screen, (void)keys, (void)alt;
+        return FALSE;
+    }
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;

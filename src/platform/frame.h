@@ -113,6 +113,8 @@ public:
     void FloatControlBar(CControlBar* bar, CPoint point, DWORD style = 0);
     void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
     CControlBar* GetControlBar(UINT id) const;
+    // Every bar of the frame, in the order they joined it.
+    const std::vector<CControlBar*>& GetControlBars() const { return m_listControlBars; }
     // The bars' places, visibility and floating positions under the profile
     // sections "<name>-Summary" and "<name>-Bar<n>".
     void SaveBarState(const char* profileName) const;

@@ -440,6 +440,13 @@ UINT GetProfileInt(LPCTSTR section, LPCTSTR key, int def)
     return GetPrivateProfileInt(section, key, def, GetProfilePath());
 }
 
+CString ProfileFolderFile(LPCTSTR name)
+{
+    const std::filesystem::path folder
+        = std::filesystem::path(GetProfilePath().str()).parent_path();
+    return CString((folder / (name ? name : "")).string().c_str());
+}
+
 BOOL WriteProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value)
 {
     CString path = GetProfilePath();

@@ -35,6 +35,8 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
 // defaults to ~/.config) unless set here; null or "" goes back to that.
 void SetProfilePath(LPCTSTR path);
 CString GetProfilePath();
+// `name` in the profile's folder: where the user's own files lie.
+CString ProfileFolderFile(LPCTSTR name);
 
 CString GetProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR def = "");
 UINT GetProfileInt(LPCTSTR section, LPCTSTR key, int def);

@@ -729,8 +729,8 @@ TEST_F(BarsInADrawing, EveryEnabledButtonOfEveryBarIsHandled)
 
 // The Toolbars menu of a right click on the Standard bar: every bar's toggle
 // checked while its bar shows (the drawing's Ruler too: the drawing windows
-// here have their rulers off); the commands not built yet (Customize)
-// disabled, and the aerial view enabled in a drawing only. In a
+// here have their rulers off); Customize... enabled, and the aerial view
+// enabled in a drawing only. In a
 // drawing Smartmouse is the drawing's switch: on, it shows the bar where it
 // is docked; off, it hides it and empties the smart-mouse list.
 TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
@@ -748,7 +748,7 @@ TEST_F(BarsInADrawing, TheToolbarsMenuShowsEveryToggleAsItsBarStands)
         { "&Aerial View", true, false },
         { "S&ymbol Library", true, false },
         { "-", true, false },
-        { "C&ustomize...", false, false },
+        { "C&ustomize...", true, false },
     };
     EXPECT_EQ(RightClickMenu(standard, "&Coordinate"), fresh);
     EXPECT_TRUE(frame->IsCoordinateBarVisible());

@@ -649,7 +649,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(25000, &OnFileCommand, "OnFileMacroCommand"), // a file bound to a key or menu item
     Handler(25500, &OnFileCommand, "OnFileExecutableCommand"),
     Handler(26500, &OnFileCommand, "OnFileSymbolCommand"),
-    Refused(10415, "OnCustomize", kWaitsForFileCommands), // Customize...
+    Handler(10415, &OnCustomize, "OnCustomize"), // Customize...
     Handler(10600, &OnDigitizerTracing, "OnDigitizerTracing"), // Digitizer Tracing Mode
     Handler(10970, &OnPaperBoundary, "OnPaperBoundary"), // Paper Boundary
     RefusedResult(11172, 11183, "OnArrowHead", kWaitsForFileCommands), // arrow heads

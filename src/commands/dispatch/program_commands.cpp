@@ -258,8 +258,10 @@ BOOL OnFileCommand(CKrdDoc& document, UINT id, void*)
         = frame.GetFileCommandSource() == kFromFileMenuItem ? "Menu-Command-File" : "Command-File";
     char key[16];
     std::snprintf(key, sizeof key, "%d", int(number));
-    const CAppContext& app = GetAppContext();
-    const CString path = GetPrivateProfileString(section, key, "", app.configPaths[2]).Left(256);
+    // The user's bindings lie beside the profile, never in the program's
+    // folder.
+    const CString path
+        = GetPrivateProfileString(section, key, "", ProfileFolderFile("ZTKEY.INI")).Left(256);
     // A number bound to no file: the started command ends rather than wait
     // for a file that never comes.
     if (path.IsEmpty()) {

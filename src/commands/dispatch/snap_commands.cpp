@@ -11,6 +11,7 @@
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/menu_template.h"
+#include "platform/resources.h"
 #include "platform/win_app.h"
 
 #include <cstdio>
@@ -129,6 +130,13 @@ BOOL OnUpdateDisplayGrid(CKrdDoc& document, UINT, void* extra)
 BOOL OnShowAerialView(CKrdDoc& document, UINT, void*)
 {
     GetFrameContext().ShowAerialView(document);
+    return TRUE;
+}
+
+BOOL OnCustomize(CKrdDoc&, UINT, void*)
+{
+    if (!GetFrameContext().ShowCustomize())
+        MessageBeep(0);
     return TRUE;
 }
 

@@ -40,6 +40,8 @@ BOOL OnUpdateDisplayGrid(CKrdDoc& document, UINT id, void* extra);
 BOOL OnToggleSmartMouse(CKrdDoc& document, UINT id, void* extra);
 // Aerial View: the drawing's aerial window brought forward or made.
 BOOL OnShowAerialView(CKrdDoc& document, UINT id, void* extra);
+// Customize... (10415): the main frame's Customize window.
+BOOL OnCustomize(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateSmartMouse(CKrdDoc& document, UINT id, void* extra);
 // Paper Boundary: flips the main frame's switch that hides the paper
 // boundary and repaints every view of the drawing; checked while the

@@ -83,20 +83,6 @@ protected:
     int m_columns = 2;
 };
 
-// The Smartmouse Priority List bar: one toggle a snap mode, shown in the
-// order of the application's smart-mouse list.
-class CSmartmouseBar : public CPaletteBar {
-public:
-    static constexpr UINT kBarId = 10955;
-    // Its buttons, in the order of the snap modes.
-    static const std::vector<UINT>& SnapButtons();
-
-    // Every button a toggle; the listed snap modes moved to the front in the
-    // list's order (up to the first one without a button); then the
-    // buttons' states, a button without a handler left enabled.
-    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
-};
-
 // Viewing, Lines, 2-D Shapes and 3-D Objects.
 class CToolPaletteBar : public CPaletteBar {
 public:
