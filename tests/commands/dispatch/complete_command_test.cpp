@@ -185,19 +185,14 @@ TEST_F(CompleteCommandTest, AFailedSolidKeepsTheSolidMadeWhileItsCommandRan)
     EXPECT_NE(doc.GetEntity(solid + 1), nullptr);
 }
 
-TEST_F(CompleteCommandTest, RowsWaitingForTheirCreatorRefuseWithTheirReason)
+// Insert Clip Art without a clip chosen in the organizer (no file to place)
+// makes nothing.
+TEST_F(CompleteCommandTest, InsertClipArtWithoutAChosenClipMakesNothing)
 {
-    // Insert Clip Art waits for the clip-art organizer.
-    const WORD waiting[] = { 10856 };
-    for (const WORD id : waiting) {
-        SCOPED_TRACE(id);
-        app.failures.clear();
-        Start(id, { CPoint3D(0, 0, 0), CPoint3D(10, 10, 0) });
-        const int next = doc.GetNextEntityID();
-        EXPECT_EQ(doc.CompleteCommand(id), 0);
-        EXPECT_EQ(doc.GetNextEntityID(), next);
-        EXPECT_EQ(app.failures, std::vector<int> { int(kNotAvailableString) });
-    }
+    Start(10856, { CPoint3D(0, 0, 0), CPoint3D(10, 10, 0) });
+    const int next = doc.GetNextEntityID();
+    EXPECT_EQ(doc.CompleteCommand(10856), 0);
+    EXPECT_EQ(doc.GetNextEntityID(), next);
 }
 
 // Acquire, Load Bitmap and Insert picture without a picture or a file to
