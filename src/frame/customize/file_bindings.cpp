@@ -1,6 +1,8 @@
 // The numbering of file commands and their bindings in ZTKEY.INI.
 #include "frame/customize/file_bindings.h"
 
+#include "context/app_context.h"
+
 #include "platform/profile.h"
 #include "platform/resources.h"
 
@@ -185,4 +187,20 @@ std::vector<CString> ListBindableFiles(FileCategory category, const CString& fol
     for (const QFileInfo& info : found)
         files.push_back(CString(info.absoluteFilePath().toUtf8().constData()));
     return files;
+}
+
+const CString& CategoryFolder(FileCategory category)
+{
+    const CAppContext& app = GetAppContext();
+    switch (category) {
+    case FileCategory::Plexscript:
+        return app.GetPlexscriptDir();
+    case FileCategory::Executable:
+        return app.GetProgramPath();
+    case FileCategory::Macro:
+        return app.GetMacroDir();
+    case FileCategory::Symbol:
+        break;
+    }
+    return app.GetSymbolDir();
 }

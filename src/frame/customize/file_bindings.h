@@ -20,6 +20,9 @@ FileCommandRange RangeOf(FileCategory category);
 // The category whose range holds the id, nothing for another command.
 std::optional<FileCategory> CategoryOf(WORD command);
 const char* CategoryName(FileCategory category);
+// The folder the category's files are listed from (the application's
+// Plexscript, program, macro or symbol folder).
+const CString& CategoryFolder(FileCategory category);
 constexpr FileCategory kFileCategories[] = { FileCategory::Plexscript, FileCategory::Executable,
     FileCategory::Macro, FileCategory::Symbol };
 

@@ -67,21 +67,6 @@ constexpr UINT kResetQuestion = 64440;
 // Category lines of files carry this plus the category's index.
 constexpr std::uintptr_t kFileCategoryData = 1000;
 
-const CString& FolderOf(FileCategory category)
-{
-    const CAppContext& app = GetAppContext();
-    switch (category) {
-    case FileCategory::Plexscript:
-        return app.GetPlexscriptDir();
-    case FileCategory::Executable:
-        return app.GetProgramPath();
-    case FileCategory::Macro:
-        return app.GetMacroDir();
-    case FileCategory::Symbol:
-        break;
-    }
-    return app.GetSymbolDir();
-}
 constexpr UINT kAssignedTo = 64441;
 constexpr UINT kUnassigned = 64442;
 
@@ -226,7 +211,7 @@ void CCustomizeKeyboardDlg::OnCategory()
     const std::uintptr_t data = sel >= 0 ? categories->GetItemData(sel) : 0;
     if (sel >= 0 && data >= kFileCategoryData) {
         const FileCategory category = kFileCategories[data - kFileCategoryData];
-        m_files = ListBindableFiles(category, FolderOf(category));
+        m_files = ListBindableFiles(category, CategoryFolder(category));
         for (std::size_t i = 0; i < m_files.size(); ++i) {
             const QFileInfo info(QString::fromUtf8(m_files[i].GetString()));
             const int item = commands->AddString(info.fileName().toUtf8().constData());

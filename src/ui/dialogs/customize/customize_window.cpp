@@ -463,21 +463,6 @@ constexpr UINT kFileLine = 0xFFFE;
 // The category lines of files carry this plus the category's index.
 constexpr std::uintptr_t kMenuFileCategory = 100000;
 
-const CString& FolderOfCategory(FileCategory category)
-{
-    const CAppContext& app = GetAppContext();
-    switch (category) {
-    case FileCategory::Plexscript:
-        return app.GetPlexscriptDir();
-    case FileCategory::Executable:
-        return app.GetProgramPath();
-    case FileCategory::Macro:
-        return app.GetMacroDir();
-    case FileCategory::Symbol:
-        break;
-    }
-    return app.GetSymbolDir();
-}
 constexpr int kMaxMenuText = 79;
 
 } // namespace
@@ -549,7 +534,7 @@ void CMenuPage::FillCommands()
         // A category's files: an item runs its file.
         const FileCategory category
             = kFileCategories[categories->GetItemData(sel) - kMenuFileCategory];
-        for (const CString& path : ListBindableFiles(category, FolderOfCategory(category))) {
+        for (const CString& path : ListBindableFiles(category, CategoryFolder(category))) {
             const QFileInfo info(QString::fromUtf8(path.GetString()));
             commands->AddString(info.fileName().toUtf8().constData());
             m_commands.push_back(kFileLine);
