@@ -170,6 +170,9 @@ public:
     // Customize... (10415): the Customize window, made the first time;
     // FALSE when there is no main window to make it for.
     virtual BOOL ShowCustomize() { return FALSE; }
+    // The symbol folder setting changed: the symbol library bar lists the
+    // new folder's drawings.
+    virtual void SymbolFolderChanged() { }
     // The drawing pass. While a redraw runs, the frame's redraw accelerator
     // table stands in for its own and the frame holds the focus; FALSE puts
     // back the table and the focus. A pass asked to clears the frame's

@@ -409,6 +409,7 @@ public:
         OnCustomize();
         return m_customizeWindow != nullptr;
     }
+    void SymbolFolderChanged() override;
     BOOL GetShowToolTips() const { return m_toolTips; }
     void SetShowToolTips(BOOL show) { m_toolTips = show; }
 

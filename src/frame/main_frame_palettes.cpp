@@ -91,6 +91,12 @@ bool CMainFrame::CreateSymbolLibrary()
     return true;
 }
 
+void CMainFrame::SymbolFolderChanged()
+{
+    if (m_symbolBar && m_symbolBar->GetSafeHwnd())
+        m_symbolBar->RebuildTabs();
+}
+
 bool CMainFrame::CreateColourPalettes()
 {
     const DWORD style = WS_CHILD | CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT | CBRS_FLYBY

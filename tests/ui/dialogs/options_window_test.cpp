@@ -9,6 +9,7 @@
 #include "../../support/user_fields.h"
 #include "dialog_app_fixture.h"
 #include "document/print_settings.h"
+#include "frame/bars/symbol_bar.h"
 #include "platform/property_sheet.h"
 #include "platform/wnd_widget.h"
 #include "ui/dialogs/options/dir_dialog.h"
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -380,6 +382,31 @@ TEST_F(OptionsWindowTest, ModifyPicksTheClipArtFolderWholeAndItStaysAfterARestar
     Restart();
     EXPECT_STREQ(app->GetFolder(kClipArtDir).GetString(), chosen.toUtf8().constData());
     EXPECT_EQ(ProfileValue("Path Options", "ClipArtDir"), chosen.toStdString());
+}
+
+// A new symbol folder typed on File Locations is what the symbol library bar
+// lists after OK: a tab for each of its folders.
+TEST_F(OptionsWindowTest, ANewSymbolFolderGivesTheSymbolBarItsFolders)
+{
+    const QString symbols = dir.path() + "/my-symbols";
+    ASSERT_TRUE(QDir().mkpath(symbols + "/Doors"));
+    ASSERT_TRUE(QDir().mkpath(symbols + "/Windows"));
+    CSymbolBar* bar = frame->GetSymbolBar();
+    ASSERT_TRUE(bar && bar->GetTabs());
+    auto tabNames = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < bar->GetTabs()->count(); ++i)
+            names.push_back(bar->GetTabs()->tabText(i).toStdString());
+        return names;
+    };
+    ASSERT_NE(tabNames(), (std::vector<std::string> { "Doors", "Windows" }));
+    Options([&](CPropertySheet& sheet) {
+        CPropertyPage* page = Visit(sheet, kLocations);
+        TypeOver(page, 6449, symbols);
+        OK(sheet);
+    });
+    EXPECT_STREQ(app->GetFolder(kSymbolDir).GetString(), symbols.toUtf8().constData());
+    EXPECT_EQ(tabNames(), (std::vector<std::string> { "Doors", "Windows" }));
 }
 
 // Create New makes the folder inside the one shown, never where the program

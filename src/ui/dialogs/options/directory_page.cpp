@@ -117,9 +117,12 @@ bool CDirectoryPage::Commit()
     if (!UpdateData(TRUE))
         return false;
     CAppContext& app = GetAppContext();
+    const bool symbolsMoved = app.GetFolder(kSymbolDir) != m_symbolDir;
     app.SetFolder(kDrawingDir, m_drawingDir);
     app.SetFolder(kSymbolDir, m_symbolDir);
     app.SetFolder(kClipArtDir, m_clipArtDir);
     app.SetFolder(kBmpDir, m_imageDir);
+    if (symbolsMoved)
+        GetFrameContext().SymbolFolderChanged();
     return true;
 }
