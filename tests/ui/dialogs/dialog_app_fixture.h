@@ -60,14 +60,17 @@ inline void DropDialogWatches()
 
 // Runs `act` on the next modal dialog that comes up (once). `seen` counts
 // the dialogs acted on.
-inline void WhenDialogShows(std::function<void(CDialog&)> act, int* seen = nullptr)
+// `ready`, when given, says whether the dialog shown is the one to act on
+// (else the watch goes on waiting).
+inline void WhenDialogShows(std::function<void(CDialog&)> act, int* seen = nullptr,
+    std::function<bool(CDialog&)> ready = {})
 {
     auto* timer = new QTimer;
     PendingDialogWatches().emplace_back(timer);
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, seen] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act, seen, ready] {
         CDialog* dialog = ShownModalDialog();
-        if (!dialog)
+        if (!dialog || (ready && !ready(*dialog)))
             return;
         timer->stop();
         timer->deleteLater();

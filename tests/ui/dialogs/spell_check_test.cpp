@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -116,10 +117,16 @@ protected:
     std::vector<Question> asked;
 
 private:
-    void ArmNext(size_t index)
+    // The next answer waits for the next question: the dialog just answered
+    // may still show while its button's press is handled, and must not be
+    // answered twice.
+    void ArmNext(size_t index, QPointer<QWidget> answered = nullptr)
     {
         if (index >= m_buttons.size())
             return;
+        const auto isNext = [answered](CDialog& dialog) {
+            return answered.isNull() || dialog.GetWidget() != answered.data();
+        };
         WhenDialogShows([this, index](CDialog& dialog) {
             asked.push_back({ ToQString(CString(TextOf(dialog, CSpellCheckDlg::IDC_WORD).c_str())),
                 ListedWords(dialog) });
@@ -129,11 +136,12 @@ private:
             if (!m_clicks[index].isEmpty())
                 ClickSuggestion(dialog, m_clicks[index]);
             changeTo << ToQString(CString(TextOf(dialog, CSpellCheckDlg::IDC_REPLACEMENT).c_str()));
-            ArmNext(index + 1);
+            ArmNext(index + 1, QPointer<QWidget>(dialog.GetWidget()));
             auto* button = dynamic_cast<CDialogControl*>(dialog.GetDlgItem(m_buttons[index]));
             ASSERT_NE(button, nullptr);
             test_support::UserPressButton(button->GetControlWidget());
-        });
+        },
+            nullptr, isNext);
     }
 
     // A click with the mouse on `word` in the list of suggestions.
