@@ -12,6 +12,7 @@
 #include "ui/dialogs/drop_list_dlg.h"
 #include "ui/dialogs/image_output_setup_dlg.h"
 #include "ui/dialogs/nudge_dlg.h"
+#include "ui/dialogs/object_shadow_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
 #include "ui/dialogs/scanner_source_dlg.h"
 #include "ui/dialogs/size_position_sheet.h"
@@ -62,6 +63,9 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
     case 10994: // Nudge
         if (document.HasSelection())
             RunNudgeDialog(document);
+        return TRUE;
+    case 10759: // Shadow
+        RunObjectShadowDialog(document);
         return TRUE;
     case 10152: // Size && Position
         if (document.HasSelection())

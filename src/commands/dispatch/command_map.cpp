@@ -63,8 +63,6 @@ constexpr const char* kWaitsForTransforms = "selection move, duplicate and trans
 constexpr const char* kWaitsForOptionLists = "drop-down option lists and attribute popups";
 constexpr const char* kWaitsForGrouping = "selection, grouping and item services";
 constexpr const char* kWaitsForUndoLists = "the undo and redo history windows";
-constexpr const char* kWaitsForShadowDialog
-    = "the object shadow dialog (its template is not among the resources)";
 constexpr const char* kWaitsForOptionPages = "the pages of the Options sheet (dialogs)";
 constexpr const char* kWaitsForTextureDialog = "the texture dialog (its handler does nothing)";
 constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
@@ -811,7 +809,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10726, &DoNothing, "no action"),
     Handler(10756, &OnWireframe, "OnWireframe"), // Wireframe
     Handler(10758, &OnLighting, "OnLighting"), // Lighting
-    Refused(10759, "OnObjectShadow", kWaitsForShadowDialog), // Shadow
+    Handler(10759, &RunDialogCommand, "OnObjectShadow"), // Shadow
     Handler(10791, &RunOnSelectedText, "text selection starter"), // Decrease size
     Handler(10792, &RunOnSelectedText, "text selection starter"), // Increase size
     SelectionRun(10795),
@@ -1085,7 +1083,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10719, &OnUpdateTilt, "3-D object selected"),
     UpdateWith(10756, &OnUpdateWireframe, "3-D object selected, checked as wireframe"),
     UpdateWith(10758, &OnUpdateLighting, "3-D object or group selected"),
-    Update(10759, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10759, &OnUpdateObject3D, "3-D object selected"),
     UpdateWith(10878, &OnUpdateAdjustPicture, "picture selected"),
     UpdateWith(10879, &OnUpdateAdjustPicture, "picture selected"),
     UpdateWith(10880, &OnUpdateAdjustPicture, "picture selected"),
