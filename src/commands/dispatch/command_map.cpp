@@ -677,7 +677,7 @@ constexpr DocCommandRow kRows[] = {
     Refused(10223, "selection move or transform", kWaitsForTransforms),
     Handler(10299, &OnSlantStart, "OnSlantStart"), // Slant
     Refused(10906, "selection move or transform", kWaitsForTransforms), // Z-direction Stretch
-    Refused(10952, "selection move or transform", kWaitsForTransforms), // Wrap around grid
+    SelectionStart(10952, kOrdinary), // Wrap around grid
     SelectionStart(10965, kOrdinary), // Cookie cutter
     Handler(10989, &OnNudgeStep, "OnNudgeStep"), // Alt+Up
     Handler(10990, &OnNudgeStep, "OnNudgeStep"), // Alt+Down

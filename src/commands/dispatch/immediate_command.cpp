@@ -551,6 +551,7 @@ const ImmediateRow kImmediateRows[] = {
         nullptr }, // Selection Scale, Selection Zoom
     { 10050, 10050, RunExecLinesRow, nullptr }, // Selection Ortho
     { 10965, 10965, RunExecLinesRow, nullptr }, // Cookie cutter
+    { 10952, 10952, RunExecLinesRow, nullptr }, // Wrap around grid
     { 10932, 10939,
         [](ImmediateCall& c) { return MirrorFlipSelection(c.doc, c.id, c.points.data(), c.count); },
         nullptr }, // Mirror, Flip
@@ -598,7 +599,6 @@ const ImmediateRow kImmediateRows[] = {
     { 10471, 10471, RunExecEffectsRow, nullptr }, // Shadow
     { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect
     // Fills, effects, groups.
-    { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
     { 10302, 10302, CombineLines, nullptr }, // Combine Lines
     { 11087, 11087, [](ImmediateCall& c) { return c.doc.PickUpFormatting(); },
         nullptr }, // Pick Up Formatting
