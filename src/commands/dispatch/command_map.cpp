@@ -100,6 +100,27 @@ BOOL RunDialogCommand(CKrdDoc& document, UINT id, void*)
     return TRUE;
 }
 
+// Cookie cutter and Wrap around grid: with a selection they start with the
+// selection's picture in every view, which follows the cursor while the
+// "DragBitmap" option is on.
+BOOL StartWithDragImages(CKrdDoc& document, UINT id, void*)
+{
+    if (!document.HasSelection())
+        return TRUE;
+    // Before the start, which shows the first band: it is drawn and taken
+    // away with the same picture.
+    if (GetAppContext().GetDragBitmap())
+        for (CViewPort* view : document.GetViews())
+            view->BuildSelectionImage();
+    if (!GetAppContext().StartCommand(document, WORD(id), kOrdinary))
+        return TRUE;
+    // The band is shown at once where the cursor is: the first move takes it
+    // away from there.
+    if (CViewPort* view = document.GetActiveView())
+        view->DrawRubberBand(WORD(id), view->GetCurrentPoint(), -1);
+    return TRUE;
+}
+
 // Drawing Info and What's New: over the running command, which resumes
 // after it.
 BOOL OnInformationDialog(CKrdDoc& document, UINT id, void*)
@@ -677,8 +698,8 @@ constexpr DocCommandRow kRows[] = {
     Refused(10223, "selection move or transform", kWaitsForTransforms),
     Handler(10299, &OnSlantStart, "OnSlantStart"), // Slant
     Refused(10906, "selection move or transform", kWaitsForTransforms), // Z-direction Stretch
-    SelectionStart(10952, kOrdinary), // Wrap around grid
-    SelectionStart(10965, kOrdinary), // Cookie cutter
+    Handler(10952, &StartWithDragImages, "OnWrapAroundGrid"), // Wrap around grid
+    Handler(10965, &StartWithDragImages, "OnCookieCutter"), // Cookie cutter
     Handler(10989, &OnNudgeStep, "OnNudgeStep"), // Alt+Up
     Handler(10990, &OnNudgeStep, "OnNudgeStep"), // Alt+Down
     Handler(10991, &OnNudgeStep, "OnNudgeStep"), // Alt+Left
