@@ -181,6 +181,60 @@ TEST_F(MaterialWindow, TheSheetGivesTheBoxOakAndUndoTakesItBack)
     test_support::ExpectPicture(Area(Shown()), "shading/box_oak");
 }
 
+// The Texture page offers the program's own textures first, Texture1 to
+// Texture49; Texture20, black and white squares, applied to the selected
+// box covers it with black and white (its grey shading gone), and Undo
+// gives the box its plain look back.
+TEST_F(MaterialWindow, ABuiltInTextureCoversTheBoxAndUndoTakesItOff)
+{
+    DrawShadedBox();
+    C3DGridEntity* box = Box();
+    ASSERT_TRUE(box);
+    const QImage plain = Area(Shown());
+    Command(kSelectAll);
+    Command(kMaterialTexture);
+    CMaterialSheet* sheet = GetMaterialSheet();
+    ASSERT_TRUE(sheet && sheet->IsWindowVisible());
+    auto* tabs = sheet->GetTabWidget();
+    ASSERT_TRUE(tabs);
+    auto* bar = tabs->findChild<QTabBar*>();
+    if (!bar)
+        bar = qobject_cast<QTabBar*>(tabs);
+    ASSERT_TRUE(bar);
+    test_support::UserClick(bar, bar->tabRect(1).center());
+    QApplication::processEvents();
+    ASSERT_EQ(sheet->GetActivePage(), &sheet->GetTexturePage());
+    QListWidget* list
+        = ListOf(sheet->GetTexturePage().GetDlgItem(CMaterialSamplePage::IDC_SAMPLES));
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->count(), 49);
+    for (int row = 0; row < 49; ++row)
+        EXPECT_EQ(list->item(row)->text(), QString("Texture%1").arg(row + 1));
+    ApplySample(sheet->GetTexturePage(), "Texture20");
+    box = Box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetTextureCode(), 1020);
+
+    Command(kEsc);
+    Click(QPoint(700, 500));
+    const auto darkAndLight = [](const QImage& area) {
+        int dark = 0, light = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const int grey = qGray(area.pixel(x, y));
+                dark += grey < 50;
+                light += grey > 200 && grey < 250;
+            }
+        return std::pair(dark, light);
+    };
+    const auto [dark, light] = darkAndLight(Area(Shown()));
+    EXPECT_GT(dark, 1500);
+    EXPECT_GT(light, 1500);
+
+    Command(kUndo);
+    EXPECT_EQ(Area(Shown()), plain);
+}
+
 // The Texture page lists the pictures of the user's texture folder; one
 // applied to the selected box textures it: the screen shows the picture's
 // two colours on the box. Import copies a picture in from elsewhere.
