@@ -11,6 +11,7 @@
 #include "entities/grid_entity.h"
 #include "platform/cmd_target.h"
 #include "platform/dialog_controls.h"
+#include "platform/profile.h"
 #include "ui/dialogs/material_sheet.h"
 
 #include "../support/file_dialog_answer.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QSizeGrip>
 #include <QTabBar>
 
 #include <string>
@@ -233,6 +235,46 @@ TEST_F(MaterialWindow, ABuiltInTextureCoversTheBoxAndUndoTakesItOff)
 
     Command(kUndo);
     EXPECT_EQ(Area(Shown()), plain);
+}
+
+// The sheet is sized by its grip: the sample list takes the growth, Apply
+// stays below it; the place is kept under the sheet's own key when its
+// window goes, and the sheet opened again comes back at that size.
+TEST_F(MaterialWindow, TheSheetGrowsByItsGripAndComesBackAtItsSize)
+{
+    Command(kMaterialTexture);
+    CMaterialSheet* sheet = GetMaterialSheet();
+    ASSERT_TRUE(sheet && sheet->IsWindowVisible());
+    QWidget* window = sheet->GetWidget();
+    const QSize first = window->size();
+    CPropPageMaterial& page = sheet->GetMaterialPage();
+    const auto rectOf = [&page](int id) {
+        CRect r;
+        page.GetDlgItem(id)->GetWindowRect(&r);
+        page.ScreenToClient(&r);
+        return r;
+    };
+    const CRect list0 = rectOf(CMaterialSamplePage::IDC_SAMPLES);
+    const CRect apply0 = rectOf(CMaterialSamplePage::IDC_APPLY);
+    auto* grip = window->findChild<QSizeGrip*>();
+    ASSERT_TRUE(grip && grip->isVisible());
+    const QPoint from = grip->mapTo(window, grip->rect().center());
+    test_support::UserDrag(window, from, from + QPoint(80, 60), 4);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(window->size(), first + QSize(80, 60));
+    const CRect list = rectOf(CMaterialSamplePage::IDC_SAMPLES);
+    EXPECT_EQ(list, CRect(list0.left, list0.top, list0.right + 80, list0.bottom + 60));
+    EXPECT_EQ(rectOf(CMaterialSamplePage::IDC_APPLY),
+        CRect(apply0.left, apply0.top + 60, apply0.right, apply0.bottom + 60));
+
+    sheet->DestroyWindow();
+    EXPECT_FALSE(
+        GetProfileString("DlgCtrlID:CMaterialSheet", "WindowPos", "").IsEmpty());
+    Command(kMaterialTexture);
+    sheet = GetMaterialSheet();
+    ASSERT_TRUE(sheet && sheet->IsWindowVisible());
+    test_support::LetTheLoopRun();
+    EXPECT_EQ(sheet->GetWidget()->size(), first + QSize(80, 60));
 }
 
 // The Texture page lists the pictures of the user's texture folder; one
