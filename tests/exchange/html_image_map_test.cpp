@@ -115,6 +115,8 @@ TEST_F(HtmlImageMapTest, ThePageOfPlanIsExactlyTheExpectedText)
     ASSERT_TRUE(AddLine({ { 0, 0, 0 }, { 398, 298, 0 } }));
     const int member = AddLine({ { 11, 231, 0 }, { 107, 277, 0 } });
     ASSERT_TRUE(member);
+    // Groups are not opened: a linked member gives no area of its own.
+    doc->GetEntity(member)->SetHyperlink("inner.htm");
     CGroup* group = doc->GroupEntities(&member, 1);
     ASSERT_TRUE(group);
     group->SetHyperlink("next.htm");
@@ -303,6 +305,22 @@ TEST_P(HostilePageTest, TidyAndXmllintFindNoErrorAndTheTextsComeBackWhole)
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostilePageTest, ::testing::ValuesIn(kHostile),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// A drawing without links gives an empty map; a script link writes no area.
+TEST_F(HtmlImageMapTest, ObjectsWithoutSafeLinksGiveAnEmptyMap)
+{
+    ASSERT_TRUE(AddLine({ { 0, 0, 0 }, { 120, 80, 0 } }));
+    CEntity* box = AddRedBox(10, 10, 60, 40);
+    ASSERT_TRUE(box);
+    box->SetHyperlink("javascript:alert(1)");
+    const ImageMapOutcome outcome = Write("PNG", "Plain");
+    ASSERT_EQ(outcome.result, ImageExportResult::kWritten);
+    const QString page = QString::fromUtf8(ReadAll(Path("Plain.htm")));
+    EXPECT_TRUE(QRegularExpression("<map name =\"map(\\d+)\">\r\n</map>\r\n</body>\r\n</html>$")
+                    .match(page)
+                    .hasMatch())
+        << page.toStdString();
+}
 
 // A picture that cannot be written leaves no page, and says why; a drawing
 // with nothing to show writes neither.
