@@ -6,6 +6,7 @@
 #include "entities/group.h"
 #include "exchange/export/html_image_map.h"
 #include "geometry/type_codes.h"
+#include "raster/image_writers.h"
 #include "raster/picture_export_options.h"
 #include "ui/dialogs/image_output_setup_dlg.h"
 
@@ -145,11 +146,14 @@ TEST_F(HtmlImageMapTest, ThePageOfPlanIsExactlyTheExpectedText)
     EXPECT_EQ(picture.size(), QSize(400, 300));
     // The next page takes the next map.
     doc->SetTitle("Plan.tsy");
-    ASSERT_EQ(Write("GIF", "Plan.htm").result, ImageExportResult::kWritten);
+    const char* format = CanWriteGif() ? "GIF" : "PNG";
+    const QString secondPicture = CanWriteGif() ? "Planimg0.gif" : "Planimg0.png";
+    ASSERT_EQ(Write(format, "Plan.htm").result, ImageExportResult::kWritten);
     const QByteArray second = ReadAll(Path("Plan.htm"));
     EXPECT_TRUE(second.contains("<title> (Plan.tsy) </title>\r\n"));
-    EXPECT_TRUE(second.contains("src=Planimg0.gif usemap=\"#map202\">\r\n<map name =\"map202\">"));
-    EXPECT_TRUE(QFileInfo::exists(Path("Planimg0.gif")));
+    EXPECT_TRUE(second.contains(
+        ("src=" + secondPicture + " usemap=\"#map202\">\r\n<map name =\"map202\">").toUtf8()));
+    EXPECT_TRUE(QFileInfo::exists(Path(secondPicture)));
 }
 
 // Each area lies on its object in the picture, whatever the view's zoom and

@@ -283,7 +283,7 @@ TEST_F(HtmlImageMapWindowTest, PreviewFoldersGoWhenTheProgramEnds)
 {
     if (!qEnvironmentVariableIsEmpty("TESSALY_PREVIEW_CHILD")) {
         DrawLinkedBox();
-        AnswerFormat("GIF");
+        AnswerFormat("PNG");
         Command(kPreviewImageMap);
         QApplication::processEvents();
         ASSERT_EQ(KeptPreviewFolderCount(), 1);
