@@ -872,7 +872,8 @@ TEST_F(EntityRegionTest, ImageMapAreasParseAsHtml)
         file.Close();
     }
     const std::string raw = ReadAll(path);
-    EXPECT_NE(raw.find("coords=\" 5, 10,  35, 10,  35, 40,  5, 40 \" href = \""), std::string::npos) << raw;
+    EXPECT_NE(raw.find("coords=\" 5, 10,  35, 10,  35, 40,  5, 40 \" href = \""), std::string::npos)
+        << raw;
 
     // The group's rectangle is its extents (100,100)-(120,110) grown by 2.
     EXPECT_EQ(ParseAreasWithPython(path),
