@@ -66,7 +66,6 @@ constexpr const char* kWaitsForUndoLists = "the undo and redo history windows";
 constexpr const char* kWaitsForOptionPages = "the pages of the Options sheet (dialogs)";
 constexpr const char* kWaitsForTextureDialog = "the texture dialog (its handler does nothing)";
 constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
-constexpr const char* kWaitsForImageMaps = "HTML image maps and hyperlinks (pictures)";
 constexpr const char* kWaitsForTools = "tool, program and window command handlers";
 constexpr const char* kWaitsForScripting = "scripting and automation";
 constexpr const char* kWaitsForMail = "mail sending (application shell)";
@@ -860,7 +859,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10929, &OnShowAerialView, "OnShowAerialView"), // Aerial View
     WorkWaits(Handler(10954, &DoNothing, "no action"), kWaitsForTextureDialog), // Texture
     Handler(10955, &OnToggleSmartMouse, "OnToggleSmartMouse"), // Smartmouse
-    Refused(10966, "own handler", kWaitsForImageMaps), // HTML image map
+    StartRun(10966, kOrdinary), // HTML image map
     Refused(10967, "own handler", kWaitsForTools), // Edit Text Box Content
     StartRunPage(10988, kNested, 64438), // Fill effects
     StartRun(11087, kOrdinary), // Pick Up Formatting
@@ -879,7 +878,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10330, &Call<&CKrdDoc::OnSaveLayers>, "OnSaveLayers"),
     Handler(10357, &Call<&CKrdDoc::OnLoadSymbol>, "OnLoadSymbol"), // Load Symbol
     Handler(10439, &OnRunExecutable, "OnRunExecutable"), // Run Executable...
-    Refused(10964, "OnPreviewHtmlImageMap", kWaitsForImageMaps), // Preview HTML image map
+    StartRun(10964, kOrdinary), // Preview HTML image map
     Handler(10422, &OnSendDocument, "OnFileSendMail"), // Send Document
 
     // The move handler also lists Selection Move 10342; the starter above always answers it first.

@@ -4,6 +4,7 @@
 #include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
+#include "commands/dispatch/image_map_commands.h"
 #include "commands/dispatch/immediate_rows.h"
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
@@ -379,6 +380,19 @@ int ExportImage(ImmediateCall& call)
     return ExportSelectionImage(call.doc);
 }
 
+// HTML image map and its preview (image_map_commands.h).
+int ExportImageMap(ImmediateCall& call)
+{
+    call.doc.SetCommandSucceeded(0);
+    return ExportHtmlImageMapCommand(call.doc);
+}
+
+int PreviewImageMap(ImmediateCall& call)
+{
+    call.doc.SetCommandSucceeded(0);
+    return PreviewHtmlImageMap(call.doc);
+}
+
 // Export Metafile: as Export DXF.
 int ExportMetafile(ImmediateCall& call)
 {
@@ -743,6 +757,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10207, 10208, ExportImage, nullptr }, // Image file, Save Bitmap (its rectangle)
     { 10905, 10905, ExportImage, nullptr }, // Save as JPEG (the selection)
     { 10912, 10912, ExportImage, nullptr }, // Save as JPEG (its rectangle)
+    { 10964, 10964, PreviewImageMap, nullptr }, // Preview HTML image map
+    { 10966, 10966, ExportImageMap, nullptr }, // HTML image map
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)
