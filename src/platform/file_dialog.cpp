@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -68,6 +69,19 @@ public:
 
     void accept() override
     {
+        // A folder typed into the name field is entered, whatever the
+        // default extension would make of the name; nothing is checked.
+        if (auto* edit = findChild<QLineEdit*>("fileNameEdit")) {
+            const QString typed = edit->text().trimmed();
+            if (!typed.isEmpty() && !typed.startsWith(u'"')) {
+                const QFileInfo named(QDir(directory()).filePath(typed));
+                if (named.isDir()) {
+                    setDirectory(named.absoluteFilePath());
+                    edit->clear();
+                    return;
+                }
+            }
+        }
         if (m_check && !m_check(selectedFiles()))
             return;
         QFileDialog::accept();

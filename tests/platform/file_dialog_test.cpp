@@ -17,6 +17,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -177,6 +178,33 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAFile)
         CString(dir.filePath("a.tsy").toUtf8().constData())
             + " already exists.\nDo you want to replace it?");
     EXPECT_EQ(dialog.GetFileName(), "a.tsy");
+}
+
+// A folder typed into the name field and Enter goes into the folder, as the
+// dialog's own list does; nothing is asked about replacing it. A full path
+// typed then names the file in its own folder.
+TEST_F(FileDialogTest, SaveEntersAFolderTypedInAndTakesAFullPath)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("plans"));
+    RecordingMessageHandler messages;
+    MessageHandler* previous = SetMessageHandler(&messages);
+    CFileDialog dialog(FALSE, "tsy", nullptr, OFN_OVERWRITEPROMPT, kDrawingFilter);
+    dialog.m_ofn.lpstrInitialDir = folder;
+    QString entered;
+    bool stillOpen = false;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+        TypeNameAndEnter(d, "plans");
+        stillOpen = d->isVisible();
+        entered = d->directory().absolutePath();
+        TypeNameAndEnter(d, dir.filePath("notes.tsy"));
+    });
+    const int result = dialog.DoModal();
+    SetMessageHandler(previous);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(entered, dir.filePath("plans"));
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(dialog.GetPathName(), CString(dir.filePath("notes.tsy").toUtf8().constData()));
 }
 
 TEST_F(FileDialogTest, SeveralFilesFillTheCallersBuffer)
