@@ -298,6 +298,9 @@ public:
     void WorldBoxToDeviceRect(const CPoint3D* corners, CRect* out) const;
     static void RectToDoubles(const CRect& rect, double* out);
     void MarkRulers(CRect rect);
+    // The selection's box moved by the drag from m_dragStart to `cursor`
+    // (client points), as range marks on the rulers.
+    void MarkDraggedBox(CPoint cursor);
     void MarkRulerCursor(CPoint point);
     std::array<CRulerBar*, 2> Rulers() const;
     // The feedback shares the click source, the keyboard-click point and the
@@ -549,6 +552,9 @@ private:
     int m_pressLocked = 0;
     CPoint3D m_anchorPoint;
     CPoint m_dragStart { 0, 0 };
+    // A press on a selection handle (or its body) is being dragged: the
+    // rulers mark the selection's box where the drag takes it.
+    int m_handleDrag = 0;
     int m_releaseMode = 0;
     int m_dragStarted = 0;
     // The press added a point to the selected stroke (Add a point): a drag

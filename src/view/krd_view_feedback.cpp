@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -485,6 +486,25 @@ void CKrdView::MarkRulers(CRect rect)
     for (CRulerBar* ruler : Rulers())
         if (ruler && ruler->IsWindowVisible())
             ruler->MarkRange(from, to, FALSE);
+}
+
+void CKrdView::MarkDraggedBox(CPoint cursor)
+{
+    if (!m_document || m_document->IsCreatedNew())
+        return;
+    const CHandleRecord& handles = *m_document->GetHandlePoints();
+    CPoint3D device[2];
+    WorldToDeviceExact(handles.corners, device, 2);
+    const CPoint scroll = GetScrollPosition();
+    const int dx = cursor.x - m_dragStart.x;
+    const int dy = cursor.y - m_dragStart.y;
+    const auto at
+        = [&](double v, int scrollBy, int by) { return int(std::lround(v)) - scrollBy + by; };
+    CRect box(at(std::min(device[0].x, device[1].x), scroll.x, dx),
+        at(std::min(device[0].y, device[1].y), scroll.y, dy),
+        at(std::max(device[0].x, device[1].x), scroll.x, dx),
+        at(std::max(device[0].y, device[1].y), scroll.y, dy));
+    MarkRulers(box);
 }
 
 void CKrdView::MarkRulerCursor(CPoint point)

@@ -245,6 +245,8 @@ void CKrdView::OnMouseMove(UINT flags, CPoint point)
         return;
     ShowCoordinateReadout(*this, p);
     MarkRulerCursor(point);
+    if (m_handleDrag)
+        MarkDraggedBox(point);
 
     const int held = doc->GetInputPointCount();
     if (c == kSlant && held == 0) {

@@ -184,6 +184,7 @@ void CKrdView::OnLButtonDown(UINT flags, CPoint point)
                 m_dropPostedHandle = 0;
                 PostMessage(WM_COMMAND, WPARAM(handle));
                 m_dragStart = point;
+                m_handleDrag = 1;
                 if (handle == kSelectionBody)
                     return;
             }

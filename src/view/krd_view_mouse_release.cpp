@@ -56,6 +56,7 @@ constexpr int kCollectingBand = 0;
 void CKrdView::OnLButtonUp(UINT flags, CPoint point)
 {
     m_pointAddedAtPress = 0;
+    m_handleDrag = 0;
     if (m_pressEndedNested) {
         m_pressEndedNested = 0;
         CScrollView::OnLButtonUp(flags, point);

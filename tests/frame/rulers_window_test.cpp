@@ -143,3 +143,53 @@ TEST_F(Rulers, TheOriginCommandMovesTheRulersZero)
 }
 
 } // namespace
+
+namespace {
+
+class RulerRange : public Rulers { };
+
+// While the selection is dragged by its body, both rulers mark where its
+// box goes: the marks move with the cursor, as far as it has gone from the
+// press.
+TEST_F(RulerRange, TheRulersMarkTheDraggedBox)
+{
+    constexpr WORD kRectangle = 10029;
+    Command(kRectangle);
+    Click(QPoint(300, 200));
+    Click(QPoint(420, 290));
+    Command(10070); // Esc
+    Click(QPoint(300, 250));
+    ASSERT_TRUE(doc->HasSelection());
+    CRulerBar& top = DrawingFrame()->GetTopRuler();
+    CRulerBar& left = DrawingFrame()->GetLeftRuler();
+    const CHandleRecord& handles = *doc->GetHandlePoints();
+    const QPoint a = WidgetAt(handles.corners[0]);
+    const QPoint b = WidgetAt(handles.corners[1]);
+    const QRect box = QRect(a, b).normalized();
+    // The ruler positions of a widget point.
+    const auto onTop = [&](QPoint at) {
+        CPoint p(widget->mapToGlobal(at).x(), widget->mapToGlobal(at).y());
+        top.ScreenToClient(&p);
+        return p.x;
+    };
+    const auto onLeft = [&](QPoint at) {
+        CPoint p(widget->mapToGlobal(at).x(), widget->mapToGlobal(at).y());
+        left.ScreenToClient(&p);
+        return p.y;
+    };
+    const QPoint press(300, 250);
+    MousePress(press);
+    for (QPoint by : { QPoint(10, 5), QPoint(25, 15), QPoint(40, 30) }) {
+        Move(press + by);
+        QApplication::processEvents();
+        const QRect moved = box.translated(by);
+        EXPECT_EQ(top.RangeMarkAt(0), onTop(moved.topLeft())) << by.x();
+        EXPECT_EQ(top.RangeMarkAt(1), onTop(moved.bottomRight())) << by.x();
+        EXPECT_EQ(left.RangeMarkAt(0), onLeft(moved.topLeft())) << by.y();
+        EXPECT_EQ(left.RangeMarkAt(1), onLeft(moved.bottomRight())) << by.y();
+    }
+    MouseRelease(press + QPoint(40, 30));
+    QApplication::processEvents();
+}
+
+} // namespace

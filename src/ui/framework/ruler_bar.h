@@ -67,6 +67,9 @@ public:
     // Where the cursor mark is, in ruler client coordinates along the
     // ruler; -1 while none shows.
     int CursorMarkAt() const { return m_cursorShown ? m_cursorAt : -1; }
+    // Where the two range marks are, in ruler client coordinates along the
+    // ruler; -1 while none shows.
+    int RangeMarkAt(int which) const { return m_rangeShown ? m_rangeAt[which & 1] : -1; }
 
 protected:
     void OnPaint() override;
