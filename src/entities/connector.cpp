@@ -38,9 +38,8 @@ int ReadSide(int side)
 // Whether an end lies on its place: the same point, but for rounding.
 bool SamePlace(const CPoint3D& a, const CPoint3D& b)
 {
-    const auto near = [](double p, double q) {
-        return std::fabs(p - q) <= 1e-7 * (1.0 + std::fabs(q));
-    };
+    const auto near
+        = [](double p, double q) { return std::fabs(p - q) <= 1e-7 * (1.0 + std::fabs(q)); };
     return near(a.x, b.x) && near(a.y, b.y);
 }
 
@@ -59,8 +58,8 @@ bool IsOrLiesIn(const CKrdDoc& document, int id, const std::unordered_set<int>& 
 
 int RelinkedId(int stored, const std::vector<std::pair<int, int>>& storedToNew)
 {
-    const auto found = std::lower_bound(storedToNew.begin(), storedToNew.end(),
-        std::pair<int, int>(stored, INT_MIN));
+    const auto found = std::lower_bound(
+        storedToNew.begin(), storedToNew.end(), std::pair<int, int>(stored, INT_MIN));
     return found != storedToNew.end() && found->first == stored ? found->second : -1;
 }
 
@@ -249,8 +248,8 @@ std::vector<int> FollowChangedEntities(CKrdDoc& document, const std::vector<int>
     // that name no connector any more go.
     std::sort(known.begin(), known.end());
     known.erase(std::unique(known.begin(), known.end()), known.end());
-    std::erase_if(known,
-        [&document](int id) { return !dynamic_cast<CConnector*>(document.GetEntity(id)); });
+    std::erase_if(
+        known, [&document](int id) { return !dynamic_cast<CConnector*>(document.GetEntity(id)); });
     std::vector<CConnector*> attached;
     for (const int id : known) {
         auto* connector = static_cast<CConnector*>(document.GetEntity(id));

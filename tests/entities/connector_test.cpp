@@ -19,7 +19,8 @@ constexpr double kHeadSize = 2.0;
 
 std::vector<CPoint3D> PointsOf(const CEntity& entity)
 {
-    std::vector<CPoint3D> points(static_cast<std::size_t>(std::max<int>(entity.GetPointCount(), 0)));
+    std::vector<CPoint3D> points(
+        static_cast<std::size_t>(std::max<int>(entity.GetPointCount(), 0)));
     if (!points.empty())
         entity.GetPoints(points.data(), int(points.size()), 0);
     return points;
@@ -40,16 +41,16 @@ protected:
     // A closed outline round the box; its id.
     static int AddBox(CKrdDoc& doc, double x0, double y0, double x1, double y1)
     {
-        CPoint3D corners[5] = { { x0, y0, 0 }, { x1, y0, 0 }, { x1, y1, 0 }, { x0, y1, 0 },
-            { x0, y0, 0 } };
+        CPoint3D corners[5]
+            = { { x0, y0, 0 }, { x1, y0, 0 }, { x1, y1, 0 }, { x0, y1, 0 }, { x0, y0, 0 } };
         EXPECT_EQ(doc.AddEntity(kLineType, corners, 5, ""), 1);
         return doc.GetNextEntityID() - 1;
     }
     // The connector as the Connector command leaves it: routed from the
     // start on one side to the end on another, the two arrowhead points
     // after the route, attached to the objects at its ends.
-    static CConnector* AddConnector(CKrdDoc& doc, int startId, ConnectorAttach start, int endId,
-        ConnectorAttach end)
+    static CConnector* AddConnector(
+        CKrdDoc& doc, int startId, ConnectorAttach start, int endId, ConnectorAttach end)
     {
         CConnector made(&doc);
         made.m_pStartEntity = doc.GetEntity(startId);
@@ -99,8 +100,8 @@ protected:
         doc.SetDrawingUnit(1.0);
         left = AddBox(doc, 0, 0, 10, 10);
         right = AddBox(doc, 40, 20, 50, 30);
-        connector = AddConnector(
-            doc, left, { kSideRight, 10, 5 }, right, { kSideLeft, 40, 25 })->GetID();
+        connector
+            = AddConnector(doc, left, { kSideRight, 10, 5 }, right, { kSideLeft, 40, 25 })->GetID();
     }
     CConnector* Connector() const { return dynamic_cast<CConnector*>(doc.GetEntity(connector)); }
 
@@ -140,8 +141,8 @@ TEST_F(ConnectorTest, GoesAroundABoxInItsWayWhenItFollows)
     AddBox(doc, 20, -40, 30, -30);
     MoveInAStep(doc, right, 0, -60);
     // Right side to left side, the end lower: the step detour.
-    ExpectPoints(*Connector(),
-        { { 10, 5 }, { 14, 5 }, { 14, -35 }, { 40, -35 }, { 40, -35 }, { 42, -35 } });
+    ExpectPoints(
+        *Connector(), { { 10, 5 }, { 14, 5 }, { 14, -35 }, { 40, -35 }, { 40, -35 }, { 42, -35 } });
 }
 
 TEST_F(ConnectorTest, AScaledBoxKeepsTheEndAtItsPlaceAlongTheSide)

@@ -51,8 +51,7 @@ private:
 // and one offset in x by the arrowhead size at the text size. Red, the
 // current line settings, arrowhead kind and layer, in the root group. The
 // item, or null for no route or an id already taken.
-template <class Item>
-Item* AddRoutedItem(CKrdDoc& document, int type, CPoint3D* points, int count)
+template <class Item> Item* AddRoutedItem(CKrdDoc& document, int type, CPoint3D* points, int count)
 {
     if (!points || count < 1 || count + 2 > SHRT_MAX)
         return nullptr;
