@@ -258,12 +258,16 @@ std::vector<int> FollowChangedEntities(CKrdDoc& document, const std::vector<int>
     }
     if (attached.empty())
         return {};
-    // What this step changes and makes, read before anything more is
-    // journalled (`changed` may be the journal itself).
+    // What the command changes and makes, read before anything more is
+    // journalled (`changed` may be the journal itself). Entities an earlier
+    // step of the same command recorded count too: a step may be recorded
+    // before its command's change is done (the rotate ribbon's Done), and a
+    // connector followed then is followed again in place, its saved copy
+    // already in that step.
     std::unordered_set<int> moved, made;
     for (const int id : changed) {
         const CEntity* entity = id > 0 ? document.GetEntity(id) : nullptr;
-        if (!entity || entity->IsUndoRecorded() || entity->IsErased())
+        if (!entity || entity->IsErased())
             continue;
         if (entity->GetJournalState() == kJournalChanged)
             moved.insert(id);

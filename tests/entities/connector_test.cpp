@@ -87,9 +87,12 @@ protected:
         entity->ReplacePoints(points.data(), int(points.size()));
         entity->RecalcExtents(1, 0);
     }
+    // Each command starts with an empty journal.
+    static void NewJournal(CKrdDoc& doc) { doc.SetJournalAside(); }
     // A command's change of the entity: saved for undo, moved, recorded.
     static void MoveInAStep(CKrdDoc& doc, int id, double dx, double dy)
     {
+        NewJournal(doc);
         doc.SaveEntityForUndo(id);
         MoveBy(doc, id, dx, dy);
         doc.RecordUndoStep(doc.GetChangedEntityIDs(), kSomeChange);
@@ -149,6 +152,7 @@ TEST_F(ConnectorTest, AScaledBoxKeepsTheEndAtItsPlaceAlongTheSide)
 {
     // The end sits halfway up the left side; the box grows twice as high
     // about its bottom.
+    NewJournal(doc);
     doc.SaveEntityForUndo(right);
     CEntity* box = doc.GetEntity(right);
     std::vector<CPoint3D> points = PointsOf(*box);
@@ -185,6 +189,7 @@ TEST_F(ConnectorTest, LetsGoOnlyOfTheBoxesItWasMovedAwayFrom)
 
 TEST_F(ConnectorTest, KeepsItsBoxesWhenOnlyItsColourChanges)
 {
+    NewJournal(doc);
     doc.SaveEntityForUndo(connector);
     Connector()->SetColor(RGB(0, 0, 255));
     doc.RecordUndoStep(doc.GetChangedEntityIDs(), kSomeChange);
@@ -192,6 +197,10 @@ TEST_F(ConnectorTest, KeepsItsBoxesWhenOnlyItsColourChanges)
     EXPECT_EQ(Connector()->m_linkEnd.entityId, right);
     MoveInAStep(doc, right, 0, -30);
     ExpectPoints(*Connector(), { { 10, 5 }, { 40, -5 }, { 40, -5 }, { 42, -5 } });
+    bool inTheMove = false;
+    for (const CUndoRecord& record : doc.GetUndoSteps().back())
+        inTheMove = inTheMove || record.secondId == connector;
+    EXPECT_TRUE(inTheMove) << "the move's step puts the connector back too";
 }
 
 TEST_F(ConnectorTest, FollowsAGroupThatHoldsItsBox)
@@ -200,6 +209,7 @@ TEST_F(ConnectorTest, FollowsAGroupThatHoldsItsBox)
     doc.GetRootGroup()->RemoveChildID(right);
     group->AddChildID(right);
     doc.GetEntity(right)->SetOwnerID(group->GetID());
+    NewJournal(doc);
     doc.SaveEntityForUndo(group->GetID());
     MoveBy(doc, right, 0, -30);
     group->RecalcExtents(1, 0);

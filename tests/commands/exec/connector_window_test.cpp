@@ -7,7 +7,10 @@
 
 #include "entities/connector.h"
 #include "geometry/type_codes.h"
+#include "platform/dialog_controls.h"
+#include "ui/dialogs/ribbons/rotate_ribbon.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,6 +22,8 @@ constexpr WORD kRectangle = 10029;
 constexpr WORD kConnector = 10151;
 constexpr WORD kUndo = 57643;
 constexpr WORD kRedo = 57644;
+constexpr WORD kRotate = 10171;
+constexpr WORD kNudgeUp = 10989; // Alt+Up
 
 class ConnectorWindowTest : public test_support::DrawingWindowTest {
 protected:
@@ -83,10 +88,10 @@ protected:
 
     // Two boxes and the connector from the right side of the left one into
     // the left side of the right one.
-    void MakeBoxesAndConnector()
+    void MakeBoxesAndConnector(int rightBottom = 400)
     {
         left = DrawRectangle(QPoint(150, 200), QPoint(300, 350));
-        right = DrawRectangle(QPoint(550, 250), QPoint(700, 400));
+        right = DrawRectangle(QPoint(550, 250), QPoint(700, rightBottom));
         Menu(kConnector);
         ClickHere(QPoint(300, 260));
         ClickHere(QPoint(550, 320));
@@ -139,6 +144,100 @@ TEST_F(ConnectorWindowTest, FollowsTheBoxDraggedWithTheMouseAndUndoBringsBothBac
     ExpectSamePoints(PointsOf(*TheConnector()), moved, "the connector after Redo");
     EXPECT_EQ(Entities().size(), 3u);
 }
+
+// Every way the user changes the right box (here lower than it is wide)
+// takes the connector's end along to the same place on the box's left side,
+// in the one undo step of the change; Undo brings box and connector back,
+// Redo takes them again.
+struct BoxChange {
+    const char* name;
+    void (*change)(ConnectorWindowTest&);
+};
+
+class EveryBoxChange : public ConnectorWindowTest, public ::testing::WithParamInterface<BoxChange> {
+public:
+    static constexpr QPoint kInside { 590, 330 };
+    void Pick()
+    {
+        ClickHere(QPoint(900, 80));
+        ClickHere(kInside);
+    }
+    void ByKey(WORD id)
+    {
+        KeyCommand(id);
+        QApplication::processEvents();
+    }
+    void DragBy(QPoint by) { DragBox(kInside, by); }
+    // Modify > Rotate and the ribbon's Rotate Left button.
+    void RotateLeft()
+    {
+        Menu(kRotate);
+        ASSERT_EQ(doc->GetCurrentCommand(), kRotate);
+        auto* ribbon = dynamic_cast<CWnd*>(doc->GetCommandRibbon());
+        ASSERT_TRUE(ribbon && ribbon->GetSafeHwnd());
+        auto* item = dynamic_cast<CDialogControl*>(ribbon->GetDlgItem(CRotateRibbon::IDC_LEFT));
+        ASSERT_TRUE(item && item->GetControlWidget());
+        test_support::UserPressButton(item->GetControlWidget());
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(doc->GetCurrentCommand(), kIdle);
+    }
+};
+
+void PrintTo(const BoxChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+TEST_P(EveryBoxChange, TakesTheConnectorAlongInOneUndoStep)
+{
+    MakeBoxesAndConnector(350);
+    const std::vector<CPoint3D> made = PointsOf(*TheConnector());
+    const std::vector<CPoint3D> boxMade = PointsOf(*doc->GetEntity(right));
+    const CConnector* connector = TheConnector();
+    const EntityBox before = CConnector::GetEntityBox(*doc->GetEntity(right));
+    const double along = FractionAlongSide(before, kSideLeft, RouteEnd(made).x, RouteEnd(made).y);
+    const std::size_t steps = doc->GetUndoSteps().size();
+
+    GetParam().change(*this);
+    ASSERT_EQ(doc->GetUndoSteps().size(), steps + 1) << "one step";
+    const std::vector<CPoint3D> boxChanged = PointsOf(*doc->GetEntity(right));
+    ASSERT_NE(boxChanged.front().x + boxChanged.front().y, boxMade.front().x + boxMade.front().y)
+        << "the box changed";
+    connector = TheConnector();
+    const std::vector<CPoint3D> changed = PointsOf(*connector);
+    CPoint3D place;
+    PointOnSide(CConnector::GetEntityBox(*doc->GetEntity(right)), kSideLeft, along, place);
+    EXPECT_NEAR(RouteEnd(changed).x, place.x, 1e-9);
+    EXPECT_NEAR(RouteEnd(changed).y, place.y, 1e-9);
+    ExpectSamePoints({ changed.front() }, { made.front() }, "the start stays");
+
+    Menu(kUndo);
+    ExpectSamePoints(PointsOf(*doc->GetEntity(right)), boxMade, "the box after Undo");
+    ExpectSamePoints(PointsOf(*TheConnector()), made, "the connector after Undo");
+    Menu(kRedo);
+    ExpectSamePoints(PointsOf(*doc->GetEntity(right)), boxChanged, "the box after Redo");
+    ExpectSamePoints(PointsOf(*TheConnector()), changed, "the connector after Redo");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EveryBoxChange,
+    ::testing::Values(BoxChange { "drag_with_the_mouse",
+                          [](ConnectorWindowTest& t) {
+                              static_cast<EveryBoxChange&>(t).DragBy(QPoint(-40, 90));
+                          } },
+        BoxChange { "nudge_with_alt_and_up",
+            [](ConnectorWindowTest& t) {
+                auto& test = static_cast<EveryBoxChange&>(t);
+                test.Pick();
+                test.ByKey(kNudgeUp);
+            } },
+        BoxChange { "rotate_left_with_the_ribbon",
+            [](ConnectorWindowTest& t) {
+                auto& test = static_cast<EveryBoxChange&>(t);
+                test.Pick();
+                test.RotateLeft();
+            } }),
+    [](const ::testing::TestParamInfo<BoxChange>& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectorWindowTest, OpensAgainAttachedToItsBoxes)
 {
