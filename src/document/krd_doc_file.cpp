@@ -9,6 +9,7 @@
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/matrix4.h"
+#include "geometry/type_codes.h"
 #include "platform/archive.h"
 
 #include <algorithm>
@@ -185,8 +186,9 @@ void CKrdDoc::ReadEntityObjects(CArchive& ar, LoadState& load)
         ++m_nextEntityID;
         if (stored)
             load.storedToNew.emplace_back(*stored, id);
-        if (auto* connector = dynamic_cast<CConnector*>(entity))
-            load.connectors.push_back(connector);
+        if (entity->GetTypeCode() == kConnectorType)
+            if (auto* connector = dynamic_cast<CConnector*>(entity))
+                load.connectors.push_back(connector);
         if (i == 0 && load.placement && load.placement->wrap
             && !entity->IsKindOf(RUNTIME_CLASS(CGroup)))
             WrapLoadedDrawing(std::size_t(count), load);

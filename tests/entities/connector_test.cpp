@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -147,6 +148,54 @@ TEST_F(ConnectorTest, GoesAroundABoxInItsWayWhenItFollows)
     ExpectPoints(
         *Connector(), { { 10, 5 }, { 14, 5 }, { 14, -35 }, { 40, -35 }, { 40, -35 }, { 42, -35 } });
 }
+
+// The route of a connector from the right side of the box at (0, 0) to the
+// left side of the one at (40, 20), with one more object about.
+struct ObstacleCase {
+    const char* name;
+    BYTE type;
+    CPoint3D low, high;
+    int count;
+};
+
+void PrintTo(const ObstacleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RouteAround : public ConnectorTest, public ::testing::WithParamInterface<ObstacleCase> { };
+
+TEST_P(RouteAround, DetoursOnlyForAnObjectInTheEndsBox)
+{
+    const ObstacleCase& c = GetParam();
+    CPoint3D corners[5]
+        = { c.low, { c.high.x, c.low.y, 0 }, c.high, { c.low.x, c.high.y, 0 }, c.low };
+    ASSERT_EQ(doc.AddEntity(c.type, corners, 5, ""), 1);
+    CConnector made(&doc);
+    made.m_attachStart = { kSideRight, 10, 5 };
+    made.m_attachEnd = { kSideLeft, 40, 25 };
+    made.m_ptStart = CPoint3D(10, 5, 0);
+    made.m_ptEnd = CPoint3D(40, 25, 0);
+    CPoint3D route[6];
+    EXPECT_EQ(made.RoutePath(route), c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, RouteAround,
+    ::testing::Values(
+        ObstacleCase { "far_away_straight", BYTE(kLineType), { 100, 100, 0 }, { 110, 110, 0 }, 2 },
+        // Below the line from (10, 5) to (40, 25), yet inside the two ends' box.
+        ObstacleCase {
+            "beside_the_line_in_the_box", BYTE(kLineType), { 30, 6, 0 }, { 38, 12, 0 }, 4 },
+        ObstacleCase { "across_the_line", BYTE(kLineType), { 20, 0, 0 }, { 30, 30, 0 }, 4 },
+        ObstacleCase {
+            "a_connector_never_in_the_way", BYTE(kConnectorType), { 20, 0, 0 }, { 30, 30, 0 }, 2 },
+        ObstacleCase { "touching_the_box_after_the_shrink", BYTE(kLineType), { 39, 24.5, 0 },
+            { 45, 40, 0 }, 4 },
+        ObstacleCase { "clear_of_the_box_after_the_shrink", BYTE(kLineType), { 39, 24.6, 0 },
+            { 45, 40, 0 }, 2 }),
+    [](const ::testing::TestParamInfo<ObstacleCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(ConnectorTest, AScaledBoxKeepsTheEndAtItsPlaceAlongTheSide)
 {
