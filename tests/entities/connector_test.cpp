@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,28 @@ TEST_F(ConnectorTest, ComesBackAttachedFromTheArchive)
 
     MoveInAStep(read, readRight, 0, -30);
     ExpectPoints(*copy, { { 10, 5 }, { 40, -5 }, { 40, -5 }, { 42, -5 } });
+}
+
+// A record with a side that names none and a place that is no number, as a
+// damaged or foreign file may hold: read as the top side and the middle.
+TEST_F(ConnectorTest, ReadsAnAttachmentThatMakesNoSenseAsOneThatDoes)
+{
+    Connector()->m_attachStart.side = 77;
+    Connector()->m_linkStart.along = std::nan("");
+    Connector()->m_linkEnd.along = 12.0;
+    CKrdDoc read;
+    read.SetDrawingUnit(1.0);
+    ReadDrawing(read, WriteDrawing(doc));
+    auto* copy = dynamic_cast<CConnector*>(read.GetEntity(3));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_attachStart.side, kSideTop);
+    EXPECT_EQ(copy->m_linkStart.along, 0.5);
+    EXPECT_EQ(copy->m_linkEnd.along, 1.0);
+    MoveInAStep(read, left, 0, 10);
+    const std::vector<CPoint3D> route = PointsOf(*copy);
+    ASSERT_FALSE(route.empty());
+    EXPECT_DOUBLE_EQ(route.front().x, 5.0) << "the middle of the top side";
+    EXPECT_DOUBLE_EQ(route.front().y, 20.0);
 }
 
 TEST_F(ConnectorTest, ReadWithoutItsBoxesItHasFreeEnds)
