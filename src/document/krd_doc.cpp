@@ -8,6 +8,7 @@
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "entities/shade_entity.h"
+#include "geometry/type_codes.h"
 #include "platform/profile.h"
 
 #include <algorithm>
@@ -143,8 +144,11 @@ bool CKrdDoc::MapEntity(int id, CEntity* entity)
     if (id >= 0)
         IndexEntity(id, entity);
     m_spatialIndex->NoteChanged(id);
-    if (id > 0)
+    if (id > 0) {
         NoteMarkedIds(id, entity->GetMark());
+        if (entity->GetTypeCode() == kConnectorType)
+            m_connectorIds.push_back(id);
+    }
     return true;
 }
 

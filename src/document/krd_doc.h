@@ -992,6 +992,10 @@ public:
     // After two entities exchanged their ids, the map finds each under its
     // new one.
     void RemapExchangedEntities(CEntity* first, CEntity* second);
+    // The ids entered with the connector's type code, for the connectors to
+    // follow what they are attached to (FollowChangedEntities,
+    // entities/connector.h, which drops the ids that name no connector).
+    std::vector<int>& GetConnectorIds() { return m_connectorIds; }
     // What the measuring commands found last: Angle Distance's direction
     // (radians) and distance, Line Angle's angle (degrees); with the show
     // flag 0 they show nothing (automation reads the values instead).
@@ -1630,6 +1634,7 @@ private:
     std::optional<double> m_journalledUnit;
     std::deque<CUndoStep> m_undoSteps;
     std::deque<CUndoStep> m_redoSteps;
+    std::vector<int> m_connectorIds;
     double m_measuredAngle = 0.0;
     double m_measuredDistance = 0.0;
     int m_showMeasureResults = 1;

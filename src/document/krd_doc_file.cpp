@@ -4,12 +4,15 @@
 #include "context/app_context.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "entities/connector.h"
 #include "entities/draw_entity.h"
 #include "entities/entity_types.h"
 #include "entities/group.h"
 #include "geometry/matrix4.h"
+#include "geometry/type_codes.h"
 #include "platform/archive.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -58,6 +61,10 @@ struct CKrdDoc::LoadState {
     std::unordered_set<const CObject*> discardedObjects;
     std::vector<OpenGroup> open;
     const Placement* placement = nullptr;
+    // The id each object read was stored under and the one it took, and
+    // the connectors read, whose attachments name stored ids.
+    std::vector<std::pair<int, int>> storedToNew;
+    std::vector<CConnector*> connectors;
 };
 
 // Where and how the objects read are placed: moved or scaled into place,
@@ -160,7 +167,9 @@ void CKrdDoc::ReadEntityObjects(CArchive& ar, LoadState& load)
     for (int i = 0; i < count; ++i) {
         if (m_nextEntityID >= INT_MAX - 1)
             AfxThrowArchiveException(CArchiveException::genericException);
+        CEntity::TakeStoredId();
         CObject* object = ar.ReadObject(RUNTIME_CLASS(CEntity));
+        const std::optional<int> stored = CEntity::TakeStoredId();
         // An object handed out again (a reference to one read before) would
         // be entered twice. Every object read so far is in the map under its
         // id but the groups dropped, so those two places are all there is to
@@ -175,6 +184,11 @@ void CKrdDoc::ReadEntityObjects(CArchive& ar, LoadState& load)
         if (id < 1 || !MapEntity(id, entity))
             AfxThrowArchiveException(CArchiveException::genericException);
         ++m_nextEntityID;
+        if (stored)
+            load.storedToNew.emplace_back(*stored, id);
+        if (entity->GetTypeCode() == kConnectorType)
+            if (auto* connector = dynamic_cast<CConnector*>(entity))
+                load.connectors.push_back(connector);
         if (i == 0 && load.placement && load.placement->wrap
             && !entity->IsKindOf(RUNTIME_CLASS(CGroup)))
             WrapLoadedDrawing(std::size_t(count), load);
@@ -182,6 +196,12 @@ void CKrdDoc::ReadEntityObjects(CArchive& ar, LoadState& load)
     }
     while (!load.open.empty())
         CloseLoadedGroup(load);
+    // Connectors stay attached to the objects read with them.
+    if (!load.connectors.empty()) {
+        std::sort(load.storedToNew.begin(), load.storedToNew.end());
+        for (CConnector* connector : load.connectors)
+            connector->RelinkLoaded(load.storedToNew);
+    }
 }
 
 // A merged drawing that does not start with a group arrives in a new one,

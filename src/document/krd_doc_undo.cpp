@@ -4,6 +4,7 @@
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "document/spatial_index.h"
+#include "entities/connector.h"
 #include "entities/group.h"
 
 #include <algorithm>
@@ -122,12 +123,14 @@ void CKrdDoc::DeleteUnnamedEntity(int id, const std::unordered_set<int>& named)
 
 void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
 {
+    // Connectors attached to what changed follow it in the same step.
+    const std::vector<int> followers = FollowChangedEntities(*this, changed);
     CUndoStep step;
     const int commandId = command & 0xFFFF;
-    for (const int id : changed) {
+    const auto record = [&](int id) {
         CEntity* entity = GetEntity(id);
         if (!entity || entity->IsUndoRecorded())
-            continue;
+            return;
         switch (entity->GetJournalState()) {
         case kErased:
             entity->SetErased(TRUE);
@@ -140,14 +143,18 @@ void CKrdDoc::RecordUndoStep(const std::vector<int>& changed, int command)
             // A change whose group has gone since cannot be put back; the
             // other entities of the command still can.
             if (!GetEntity(entity->GetOwnerID()))
-                continue;
+                return;
             step.push_back({ entity->GetUndoCopyID(), kChanged, commandId, id });
             break;
         default:
-            continue;
+            return;
         }
         entity->SetUndoRecorded(TRUE);
-    }
+    };
+    for (const int id : changed)
+        record(id);
+    for (const int id : followers)
+        record(id);
     if (m_journalledUnit) {
         step.unitChanged = true;
         step.unitBefore = *m_journalledUnit;

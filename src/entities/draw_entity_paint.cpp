@@ -311,11 +311,15 @@ void CDrawEntity::DrawOtherKinds(
         CBrush* oldBrush = dc->SelectObject(&brush);
         ClearLineStyle();
         // An Arrow is its own form: the shaft, then the size pair, with the
-        // head style in the line-type byte (as its explode draws it).
-        if (type == kArrowType)
+        // head style in the line-type byte (as its explode draws it). A
+        // connector or dimension object draws its route as the shaft
+        // (style 0: no head of its own) and then its arrowheads.
+        if (type == kArrowType) {
             DrawArrowHead(dc, view, points, count, BYTE(m_lineType));
-        else
+        } else {
+            DrawArrowHead(dc, view, points, count, 0);
             DrawArrowheads(dc, view);
+        }
         dc->SelectObject(oldBrush);
     } else if (type == kCircleArcType) {
         DrawCircleArcEntity(dc, view, points, count, m_fillKind);

@@ -420,8 +420,12 @@ void CDrawEntity::GetScreenRect(CRect* rect, CViewPort* view, int extents)
         return;
     }
     CRect result = extents ? ExtentsRect(*this, view) : OutlineRect(*this, view);
-    if (HasArrowheads())
-        GetArrowheadScreenRect(&result, view, extents);
+    if (HasArrowheads()) {
+        // The heads are added to the line's rectangle, never put in its place.
+        CRect heads = result;
+        GetArrowheadScreenRect(&heads, view, extents);
+        Unite(result, heads);
+    }
     if (!extents && m_shadowStyle && view)
         MakeRegionCurrent(view);
     FinishScreenRect(result, view);

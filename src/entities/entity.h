@@ -11,6 +11,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -399,6 +401,10 @@ public:
     // The schema of the entity object being loaded, shared by all entity
     // classes; -1 until an entity has been loaded.
     static int GetLoadingSchema() { return s_loadingSchema; }
+    // The id stored with the first entity read since the last call, which
+    // forgets it: the object a reader asked for (what an entity reads inside
+    // its record comes after its own fields); none when nothing was read.
+    static std::optional<int> TakeStoredId() { return std::exchange(s_storedId, std::nullopt); }
 
 protected:
     // Run first by the Serialize of each root class when loading.
@@ -487,5 +493,6 @@ protected:
 private:
     friend struct EntityLayoutProbe;
     static int s_loadingSchema;
+    static std::optional<int> s_storedId;
     static void SettleWalksInPlace();
 };

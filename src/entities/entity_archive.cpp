@@ -30,6 +30,7 @@ CKrdDoc* LoadingDocument(const CArchive& ar)
 } // namespace
 
 int CEntity::s_loadingSchema = -1;
+std::optional<int> CEntity::s_storedId;
 
 void CEntity::TakeObjectSchema(CArchive& ar)
 {
@@ -67,6 +68,8 @@ void CEntity::Serialize(CArchive& ar)
     archive_fields::Read(ar, storedID, m_color, m_lineThickness, m_lineScale, m_groupKey,
         m_typeCode, m_pointCount, m_layer, m_mark, m_lineType, m_fillKind);
     m_id = m_pDocument ? m_pDocument->GetNextEntityID() : kUnassignedEntityID;
+    if (!s_storedId)
+        s_storedId = storedID;
     ar >> m_fillName;
     archive_fields::Read(ar, m_reserved[0], m_reserved[1], m_fill.gradientStyle, m_fill.colorMode,
         m_fill.firstColor, m_fill.secondColor, m_fill.preset, m_fill.variant, m_fill.shade);

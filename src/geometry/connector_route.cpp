@@ -45,6 +45,36 @@ int SnapPointToBoxSide(
     return kCodes[found];
 }
 
+double FractionAlongSide(const EntityBox& box, int side, double x, double y)
+{
+    const bool across = side == kSideBottom || side == kSideTop;
+    const double length = across ? box.width : box.height;
+    const double offset = across ? x - box.left : y - (box.top - box.height);
+    const double along = offset / length;
+    if (!(length > 0.0) || !std::isfinite(along))
+        return 0.5;
+    return std::clamp(along, 0.0, 1.0);
+}
+
+void PointOnSide(const EntityBox& box, int side, double along, CPoint3D& point)
+{
+    const double bottom = box.top - box.height;
+    switch (side) {
+    case kSideLeft:
+        point.x = box.left, point.y = bottom + along * box.height;
+        break;
+    case kSideRight:
+        point.x = box.left + box.width, point.y = bottom + along * box.height;
+        break;
+    case kSideBottom:
+        point.x = box.left + along * box.width, point.y = bottom;
+        break;
+    default:
+        point.x = box.left + along * box.width, point.y = box.top;
+        break;
+    }
+}
+
 void TransformAttachFrame(int direction, const ConnectorAttach& attach, CPoint3D& point)
 {
     const double ax = attach.x, ay = attach.y, px = point.x, py = point.y;

@@ -29,6 +29,13 @@ struct EntityBox {
     double height = 0.0;
 };
 
+// Where a point lies along a side of the box, as a fraction of the side
+// from its end of lower x (bottom and top) or lower y (left and right),
+// held to 0 to 1; 0.5 on a side of no length or for a point that is no number.
+double FractionAlongSide(const EntityBox& box, int side, double x, double y);
+// The point that fraction along the side; x and y are written, z is left.
+void PointOnSide(const EntityBox& box, int side, double along, CPoint3D& point);
+
 // The side of the box (minimum and maximum corners) nearest to `point`
 // whose perpendicular foot lies on it, when that is at most `limit` away:
 // the point moves onto it and its code is returned. Sides are tried bottom,

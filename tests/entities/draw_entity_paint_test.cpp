@@ -112,6 +112,46 @@ TEST_F(EntityPaintTest, LinesDashesAndCaps)
     ExpectImage("lines");
 }
 
+// A connector and a dimension object draw their route as well as the head
+// at its end: the route, then the two points whose distance is the head's
+// size, as the Connector and Dimension commands store them.
+TEST_F(EntityPaintTest, ConnectorAndDimensionObjectDrawTheirRoute)
+{
+    for (const BYTE type : { BYTE(kConnectorType), BYTE(kDimensionType) }) {
+        SCOPED_TRACE(int(type));
+        image.fill(Qt::white);
+        entities.clear();
+        CDrawEntity& routed = Add(type,
+            { { 8, 80, 0 }, { 8, 40, 0 }, { 80, 40, 0 }, { 80, 40, 0 }, { 86, 40, 0 } }, kRed);
+        routed.SetArrowheads(kNoArrowhead, 4);
+        routed.SetArrowheadSize(6.0);
+        DrawAll();
+        EXPECT_EQ(At(8, 60), Rgb(kRed)) << "the first leg";
+        EXPECT_EQ(At(40, 40), Rgb(kRed)) << "the second leg";
+        EXPECT_EQ(At(78, 40), Rgb(kRed)) << "the head";
+        EXPECT_EQ(At(40, 60), kWhite);
+    }
+}
+
+// What is drawn again of a line with a head takes in the whole line, not
+// only the head: both rectangles hold its two ends and the head.
+TEST_F(EntityPaintTest, ScreenRectanglesOfALineWithAHeadHoldTheLine)
+{
+    CDrawEntity& line = Add(kLineType, { { 8, 8, 0 }, { 60, 8, 0 } });
+    line.SetArrowheads(kNoArrowhead, 4);
+    line.SetArrowheadSize(10.0);
+    line.RecalcExtents(0, 0);
+    for (const int extents : { 0, 1 }) {
+        SCOPED_TRACE(extents);
+        CRect rect(0, 0, 0, 0);
+        line.GetScreenRect(&rect, view.handle(), extents);
+        EXPECT_LE(rect.left, 8);
+        EXPECT_GE(rect.right, 60);
+        EXPECT_LE(rect.top, 8);
+        EXPECT_GE(rect.bottom, 8);
+    }
+}
+
 TEST_F(EntityPaintTest, DashesTurnSolidWhenThePatternIsTooSmall)
 {
     CDrawEntity& dashed = Add(kLineType, { { 8, 24, 0 }, { 88, 24, 0 } });

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,19 @@ INSTANTIATE_TEST_SUITE_P(Sides, Detour,
         RouteCase { "loop_top_to_bottom_thirty_right", { kSideTop, 0, 0 }, { kSideBottom, 30, -30 },
             { { 0, 0 }, { 0, 4 }, { 20, 4 }, { 20, -34 }, { 30, -34 }, { 30, -30 } } },
         RouteCase { "side_bottom_to_right_turned", { kSideBottom, 10, 10 }, { kSideRight, 40, -20 },
-            { { 10, 10 }, { 10, 6 }, { 44, 6 }, { 44, -20 }, { 40, -20 } } }),
+            { { 10, 10 }, { 10, 6 }, { 44, 6 }, { 44, -20 }, { 40, -20 } } },
+        RouteCase { "over_top_to_top_thirty_right_ten_down", { kSideTop, 0, 0 },
+            { kSideTop, 30, -10 }, { { 0, 0 }, { 0, 4 }, { 30, 4 }, { 30, -10 } } },
+        RouteCase { "corner_top_to_right_up_left", { kSideTop, 0, 0 }, { kSideRight, -30, 20 },
+            { { 0, 0 }, { 0, 20 }, { -30, 20 } } },
+        RouteCase { "side_top_to_right_beyond_it", { kSideTop, 0, 0 }, { kSideRight, 30, 20 },
+            { { 0, 0 }, { 0, 4 }, { 34, 4 }, { 34, 20 }, { 30, 20 } } },
+        RouteCase { "side_top_to_right_close_below_left", { kSideTop, 0, 0 },
+            { kSideRight, -10, -5 }, { { 0, 0 }, { 0, 4 }, { 4, 4 }, { 4, -5 }, { -10, -5 } } },
+        RouteCase { "side_top_to_left_close_below_right", { kSideTop, 0, 0 }, { kSideLeft, 10, -5 },
+            { { 0, 0 }, { 0, 4 }, { -4, 4 }, { -4, -5 }, { 10, -5 } } },
+        RouteCase { "side_left_to_bottom_turned", { kSideLeft, 0, 0 }, { kSideBottom, -30, -40 },
+            { { 0, 0 }, { -4, 0 }, { -4, -44 }, { -30, -44 }, { -30, -40 } } }),
     [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
 TEST(AttachFrame, TurnsThereAndBackForEverySide)
@@ -113,6 +126,52 @@ TEST(AttachFrame, TurnsThereAndBackForEverySide)
         EXPECT_DOUBLE_EQ(p.y, 2.5) << side;
         EXPECT_EQ(p.z, 9.0) << side;
     }
+}
+
+struct SideCase {
+    const char* name;
+    int side;
+    double x, y;
+    double along;
+};
+
+void PrintTo(const SideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PlaceOnSide : public ::testing::TestWithParam<SideCase> { };
+
+// The box from (10, 30) to (50, 50).
+TEST_P(PlaceOnSide, GoesThereAndBackAsAFraction)
+{
+    const SideCase& c = GetParam();
+    const EntityBox box { 10.0, 50.0, 40.0, 20.0 };
+    EXPECT_DOUBLE_EQ(FractionAlongSide(box, c.side, c.x, c.y), c.along);
+    CPoint3D point(0.0, 0.0, 7.0);
+    PointOnSide(box, c.side, c.along, point);
+    const double xs[4] = { 10, 50, 10 + 40 * c.along, 10 + 40 * c.along };
+    const double ys[4] = { 30 + 20 * c.along, 30 + 20 * c.along, 30, 50 };
+    EXPECT_DOUBLE_EQ(point.x, xs[c.side]);
+    EXPECT_DOUBLE_EQ(point.y, ys[c.side]);
+    EXPECT_EQ(point.z, 7.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, PlaceOnSide,
+    ::testing::Values(SideCase { "bottom_quarter", kSideBottom, 20, 30, 0.25 },
+        SideCase { "top_right_end", kSideTop, 50, 50, 1.0 },
+        SideCase { "left_quarter_up", kSideLeft, 10, 35, 0.25 },
+        SideCase { "right_three_quarters_up", kSideRight, 50, 45, 0.75 },
+        SideCase { "beyond_the_end_is_held_to_it", kSideBottom, 70, 30, 1.0 },
+        SideCase { "before_the_start_is_held_to_it", kSideRight, 50, -5, 0.0 },
+        SideCase { "not_a_number_takes_the_middle", kSideTop, std::nan(""), 50, 0.5 }),
+    [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
+
+TEST(PlaceOnSide, ASideOfNoLengthTakesItsMiddle)
+{
+    const EntityBox flat { 10.0, 50.0, 0.0, 0.0 };
+    for (int side = 0; side < 4; ++side)
+        EXPECT_EQ(FractionAlongSide(flat, side, 10.0, 50.0), 0.5) << side;
 }
 
 TEST(RouteClear, TouchingTheShrunkBoxIsInTheWay)

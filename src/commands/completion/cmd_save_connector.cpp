@@ -49,12 +49,12 @@ private:
 // The document's connector (type 9) or dimension object (type 10): the
 // route and two more points the caller leaves room for, the last point again
 // and one offset in x by the arrowhead size at the text size. Red, the
-// current line settings, arrowhead kind and layer, in the root group. 1, or
-// 0 for no route or an id already taken.
-template <class Item> int AddRoutedItem(CKrdDoc& document, int type, CPoint3D* points, int count)
+// current line settings, arrowhead kind and layer, in the root group. The
+// item, or null for no route or an id already taken.
+template <class Item> Item* AddRoutedItem(CKrdDoc& document, int type, CPoint3D* points, int count)
 {
     if (!points || count < 1 || count + 2 > SHRT_MAX)
-        return 0;
+        return nullptr;
     const CAppContext& app = GetAppContext();
     const double headSize = app.GetArrowHeadSize() * app.GetTextSize();
     points[count] = points[count - 1];
@@ -77,7 +77,7 @@ template <class Item> int AddRoutedItem(CKrdDoc& document, int type, CPoint3D* p
     const int id = document.GetNextEntityID();
     item->SetID(id);
     if (!document.RegisterEntity(id, item.get()))
-        return 0;
+        return nullptr;
     CGroup* root = document.GetRootGroup();
     root->AddMember(id);
     item->SetOwnerID(root->GetID());
@@ -88,7 +88,7 @@ template <class Item> int AddRoutedItem(CKrdDoc& document, int type, CPoint3D* p
         GetFrameContext().InvalidateLayerList();
     }
     document.SetModifiedFlag();
-    return 1;
+    return created;
 }
 
 } // namespace
@@ -112,7 +112,12 @@ int CKrdCmdSave::SaveConnector(std::vector<CPoint3D>& points, int count)
     const int n = connector->RoutePath(route.data());
     if (n < 1 || n > kRouteRoom - 2)
         return 0;
-    return AddRoutedItem<CConnector>(*m_document, kConnectorType, route.data(), n);
+    CConnector* stored = AddRoutedItem<CConnector>(*m_document, kConnectorType, route.data(), n);
+    if (!stored)
+        return 0;
+    // It stays attached to the objects its ends were snapped to.
+    stored->AttachEnds(*connector);
+    return 1;
 }
 
 int CKrdCmdSave::SaveDimensionObject(std::vector<CPoint3D>& points, int count)
@@ -126,7 +131,7 @@ int CKrdCmdSave::SaveDimensionObject(std::vector<CPoint3D>& points, int count)
     if (!dimension)
         return 0;
     CPoint3D ends[4] = { dimension->m_ptStart, dimension->m_ptEnd };
-    return AddRoutedItem<CDimension>(*m_document, kDimensionType, ends, 2);
+    return AddRoutedItem<CDimension>(*m_document, kDimensionType, ends, 2) ? 1 : 0;
 }
 
 int CKrdCmdSave::SavePointMark(CPoint3D point)
