@@ -6,6 +6,7 @@
 #include "context/view_port.h"
 #include "entities/draw_entity.h"
 #include "entities/draw_entity_scratch.h"
+#include "entities/html_escape.h"
 #include "geometry/texture_info.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
@@ -280,6 +281,8 @@ bool IsSafeAreaLink(const std::string& link)
     return trimmed.compare(0, 2, "//") != 0 && trimmed.compare(0, 2, "\\\\") != 0;
 }
 
+} // namespace
+
 std::string EscapeHtml(const std::string& text)
 {
     std::string out;
@@ -306,8 +309,6 @@ std::string EscapeHtml(const std::string& text)
     }
     return out;
 }
-
-} // namespace
 
 int NormalizeHyperlink(CString& text)
 {

@@ -5,6 +5,7 @@
 #include "document/krd_doc.h"
 #include "entities/entity.h"
 #include "entities/group.h"
+#include "entities/html_escape.h"
 #include "platform/atomic_file.h"
 #include "platform/cstring_qt.h"
 #include "platform/file.h"
@@ -40,33 +41,6 @@ public:
     std::string text;
 };
 
-std::string EscapeText(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // The picture's file name as the src attribute's value: bare when it is
 // letters, digits, '.', '-' and '_' only, else percent-encoded as a URL,
 // escaped and quoted.
@@ -81,7 +55,7 @@ std::string SourceAttribute(const CString& pictureName)
     if (plain)
         return name;
     const QByteArray encoded = QUrl::toPercentEncoding(QString::fromUtf8(name.c_str()));
-    return "\"" + EscapeText(encoded.toStdString()) + "\"";
+    return "\"" + EscapeHtml(encoded.toStdString()) + "\"";
 }
 
 // The top-level objects, the last drawn first, erased ones left out.
@@ -145,7 +119,7 @@ std::string BuildHtmlImageMapPage(CKrdDoc& document, CViewPort* view, const CRec
     page.WriteString("<!doctype html public \"-//IETF//DTD HTML//EN//2.0\">\n<html>\n<head>\n"
                      "<meta name=\"Generator\" content=\"Tessaly\">");
     page.WriteString("<title> (");
-    page.WriteString(EscapeText(document.GetTitle().str()).c_str());
+    page.WriteString(EscapeHtml(document.GetTitle().str()).c_str());
     page.WriteString(") </title>\n");
     page.WriteString("</head>\n<body bgcolor=\"#ffffff\" link=\"#0000ff\" text=\"#000000\">\n"
                      "<a name=Page1> </a>\n");
