@@ -365,14 +365,19 @@ TEST_F(TransformPreviewTest, HandleFrameFollowsThePoints)
     }
 }
 
-TEST_F(TransformPreviewTest, DragImageShiftsThePictureFromTheFirstHandle)
+// The picture moves from the first handle as it was when the picture was
+// built, whatever the handles are now (a command that changes them takes
+// its last band away where it drew it).
+TEST_F(TransformPreviewTest, DragImageShiftsThePictureFromTheHandleItWasBuiltAt)
 {
     QImage white(6, 4, QImage::Format_RGB32);
     white.fill(Qt::white);
     CBitmap picture;
     ASSERT_TRUE(picture.CreateFromImage(white));
     view.cacheBitmap = &picture;
+    view.cacheBitmapAnchor = doc.GetHandlePoints()->points[0];
     view.scrollBitmapRect = CRect(5, 5, 11, 9);
+    doc.GetHandlePoints()->points[0] = CPoint3D(200, 200, 0);
 
     // White inverted on white is black; the shift of (20.9, 10.9) truncates.
     Canvas canvas;
@@ -380,6 +385,7 @@ TEST_F(TransformPreviewTest, DragImageShiftsThePictureFromTheFirstHandle)
     DrawDragImageFeedback(&canvas.dc, view.handle(), doc, cursor, 1);
     EXPECT_EQ(canvas.InkBox(), QRect(25, 15, 6, 4));
     EXPECT_EQ(canvas.image.pixel(27, 17), render_test::kBlack);
+    doc.GetHandlePoints()->points[0] = view.cacheBitmapAnchor;
 
     // Two points, or no picture: the handle frame mapped onto the points.
     CPoint3D points[2] = { { 30, 20, 0 }, { 35, 25, 0 } };

@@ -67,6 +67,7 @@ public:
     int PickEntity(const CPoint3D& point, const char* kinds, int flags, double tolerance) override;
     CPoint3D GetCurrentPoint() const override { return currentPoint; }
     CBitmap* GetCacheBitmap() const override { return cacheBitmap; }
+    CPoint3D GetCacheBitmapAnchor() const override { return cacheBitmapAnchor; }
     CKrdDoc* GetDocument() const override { return document; }
     CRect GetScrollBitmapRect() const override { return scrollBitmapRect; }
     int GetRegularShapeFlag() const override { return regularShape; }
@@ -111,6 +112,7 @@ public:
     int picks = 0;
     CPoint3D currentPoint;
     CBitmap* cacheBitmap = nullptr;
+    CPoint3D cacheBitmapAnchor;
     CRect scrollBitmapRect { 0, 0, 0, 0 };
     int regularShape = 0;
     BOOL controlDown = FALSE;
