@@ -496,8 +496,9 @@ void CKrdDoc::Serialize(CArchive& ar)
 void CKrdDoc::WriteSideStreams()
 {
     WriteItemStorages();
-    if (m_saveSelection || !m_createdNew)
-        WritePreviewStream();
+    // Every saved drawing has its picture, a hidden one saved whole too: file
+    // managers and the open dialog show it.
+    WritePreviewStream();
     WriteViewingStream();
     WriteSideStream("PRINTING", PrintingStream(*this));
 }
@@ -653,6 +654,21 @@ BOOL CKrdDoc::MergeDrawingFile(const CPoint3D* placement, int placementType)
         CArchive ar(contents.get(), CArchive::load, kContentsBufferSize);
         ar.m_bForceFlat = FALSE;
         ReadMergeArchive(ar, placement, placementType, TRUE);
+    } catch (const std::exception&) {
+        snapshot.Restore();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CKrdDoc::ReadHandedDrawing(CFile& file, const CPoint3D* placement, int placementType)
+{
+    LoadSnapshot snapshot(*this);
+    try {
+        CArchive ar(&file, CArchive::load);
+        ar.m_pDocument = this;
+        ReadEntities(
+            ar, -1, placementType > 0 ? placement : nullptr, placementType, FALSE, nullptr);
     } catch (const std::exception&) {
         snapshot.Restore();
         return FALSE;

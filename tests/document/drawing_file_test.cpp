@@ -430,6 +430,23 @@ TEST_F(DrawingFile, AnOlderFileWithoutPrintSettingsOpens)
     EXPECT_EQ(reopened.GetOverlapSize(), 0.0);
 }
 
+// A drawing made without a window (as a program's hidden drawing is) keeps
+// its picture when it is saved whole, as every other drawing does.
+TEST_F(DrawingFile, AHiddenDrawingSavedWholeHasItsPreview)
+{
+    const std::string path = Path("hidden.tsy");
+    CKrdDoc doc;
+    doc.SetCreatedNew(TRUE);
+    BuildSample(doc);
+    ASSERT_TRUE(doc.SaveDrawingFile(path.c_str()));
+    CCompoundFileReader reader;
+    std::vector<BYTE> bmp;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    ASSERT_TRUE(reader.ReadStream("PREVIEW", bmp));
+    const QImage image = QImage::fromData(bmp.data(), int(bmp.size()), "BMP");
+    EXPECT_EQ(image.size(), QSize(120, 120));
+}
+
 // The preview is a .bmp file image of 120 by 120 pixels at 24 bits whose
 // header leaves the image size and the resolutions 0.
 TEST_F(DrawingFile, PreviewHeaderFields)
