@@ -15,6 +15,7 @@
 #include "platform/dib.h"
 #include "render/render_view.h"
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -496,9 +497,13 @@ void CKrdDoc::Serialize(CArchive& ar)
 void CKrdDoc::WriteSideStreams()
 {
     WriteItemStorages();
-    // Every saved drawing has its picture, a hidden one saved whole too: file
-    // managers and the open dialog show it.
-    WritePreviewStream();
+    // Every drawing the program saves has its picture, a hidden one saved
+    // whole too: file managers and the open dialog show it. Only a program
+    // without a GUI application (a command-line tool), which cannot measure
+    // text, leaves a hidden drawing's out, as before.
+    if (m_saveSelection || !m_createdNew
+        || qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        WritePreviewStream();
     WriteViewingStream();
     WriteSideStream("PRINTING", PrintingStream(*this));
 }

@@ -19,6 +19,7 @@
 #include "platform/file.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -431,9 +432,20 @@ TEST_F(DrawingFile, AnOlderFileWithoutPrintSettingsOpens)
 }
 
 // A drawing made without a window (as a program's hidden drawing is) keeps
-// its picture when it is saved whole, as every other drawing does.
+// its picture when it is saved whole, as every other drawing does: in the
+// program, which has its GUI application (the test makes one, as the
+// program's start does).
 TEST_F(DrawingFile, AHiddenDrawingSavedWholeHasItsPreview)
 {
+    std::unique_ptr<QGuiApplication> own;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = { name, nullptr };
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        own = std::make_unique<QGuiApplication>(argc, argv);
+    }
     const std::string path = Path("hidden.tsy");
     CKrdDoc doc;
     doc.SetCreatedNew(TRUE);

@@ -326,8 +326,11 @@ void CKrdCmdExec::CopySelection()
     SelectionPresentation presented;
     try {
         bytes = WriteSelectionArchive(doc);
-        picture = SelectionPicture(doc);
         presented = PresentSelection(doc);
+        // Every picture on the clipboard is the same one; without one at the
+        // presented scale (a view that cannot zoom) the view's own.
+        picture = presented.image.isNull() ? SelectionPicture(doc)
+                                           : PackedDibFromImage(presented.image, 24);
     } catch (const std::exception&) {
         // The clipboard keeps what it held.
         return;

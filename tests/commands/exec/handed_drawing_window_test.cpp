@@ -9,6 +9,7 @@
 #include "entities/entity.h"
 #include "geometry/type_codes.h"
 #include "platform/clipboard.h"
+#include "platform/dib.h"
 #include "platform/drop_target.h"
 #include "platform/global_memory.h"
 
@@ -110,6 +111,15 @@ TEST_F(HandedDrawingWindow, CopyOffersTheDrawingAndItsPicturesAtThePresentedScal
     ASSERT_FALSE(png.isNull());
     EXPECT_NEAR(png.width(), 324, 3);
     EXPECT_NEAR(png.height(), 174, 3);
+    // The bitmap that other formats are made from is the same picture.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    QImage dib;
+    if (HGLOBAL block = GetClipboardData(CF_DIB)) {
+        dib = PackedDibToImage(static_cast<const BYTE*>(GlobalLock(block)), GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    EXPECT_EQ(dib.size(), png.size());
     // The margin is paper; the box's top side runs along inside it.
     for (int y = 0; y < png.height(); ++y) {
         for (int x = 0; x < png.width(); ++x) {
@@ -279,15 +289,60 @@ std::string RunToEnd(QProcess& process, int limit = 30000)
     return process.readAllStandardOutput().toStdString();
 }
 
-bool RunsInside(const char* role)
+// What this run of the test is: the first, on the test platform, starts
+// the X server; the copy, inside it, copies and asks xclip; the paste, a
+// second process of the program, pastes.
+QByteArray Role()
 {
-    return qgetenv("TESSALY_HANDED_ROLE") == role && QGuiApplication::platformName() == "xcb";
+    return QGuiApplication::platformName() == "xcb" ? qgetenv("TESSALY_HANDED_ROLE") : QByteArray();
 }
 
-TEST_F(HandedDrawingWindow, InsideXCopyForOtherPrograms)
+// This test run again in its own program with `role`, after `before` (a
+// program and its arguments that start it), to its end.
+std::string RunAgain(QProcess& process, const char* role, QStringList before, int limit)
 {
-    if (!RunsInside("copy"))
-        GTEST_SKIP() << "run by HandedDrawingOutside under an X server of its own";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("TESSALY_HANDED_ROLE", role);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    before << QCoreApplication::applicationFilePath()
+           << "--gtest_filter=HandedDrawingWindow.AnotherProgramReadsTheCopy";
+    const QString program = before.takeFirst();
+    process.start(program, before);
+    return RunToEnd(process, limit);
+}
+
+TEST_F(HandedDrawingWindow, AnotherProgramReadsTheCopy)
+{
+    const QByteArray role = Role();
+    if (role == "paste") {
+        ASSERT_EQ(EntityCount(), 0);
+        Command(kPaste);
+        Click(QPoint(300, 300));
+        QApplication::processEvents();
+        ASSERT_EQ(EntityCount(), 1);
+        CEntity* pasted = Entities()[0];
+        EXPECT_EQ(pasted->GetTypeCode(), kLineType);
+        EXPECT_EQ(pasted->GetPointCount(), 4);
+        return;
+    }
+    if (role != "copy") {
+        const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+        const QString xclip = QStandardPaths::findExecutable("xclip");
+        const QString identify = QStandardPaths::findExecutable("identify");
+        if (xvfb.isEmpty() || xclip.isEmpty() || identify.isEmpty())
+            GTEST_SKIP() << "xvfb-run, xclip or identify is not installed (xvfb, xclip, "
+                            "imagemagick: tools/install-deps)";
+        QProcess inner;
+        const std::string output = RunAgain(
+            inner, "copy", { xvfb, "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp" }, 120000);
+        ASSERT_EQ(inner.state(), QProcess::NotRunning) << output;
+        EXPECT_EQ(inner.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+
     DrawBox();
     SelectBox();
     Command(kCopy);
@@ -315,55 +370,8 @@ TEST_F(HandedDrawingWindow, InsideXCopyForOtherPrograms)
 
     // A second process of the program pastes what this one copied.
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TESSALY_HANDED_ROLE", "paste");
-    second.setProcessEnvironment(env);
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QCoreApplication::applicationFilePath(),
-        { "--gtest_filter=HandedDrawingWindow.InsideXPasteFromAnotherProcess" });
-    const std::string output = RunToEnd(second, 60000);
+    const std::string output = RunAgain(second, "paste", {}, 60000);
     EXPECT_EQ(second.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-}
-
-TEST_F(HandedDrawingWindow, InsideXPasteFromAnotherProcess)
-{
-    if (!RunsInside("paste"))
-        GTEST_SKIP() << "run by InsideXCopyForOtherPrograms in a second process";
-    ASSERT_EQ(EntityCount(), 0);
-    Command(kPaste);
-    Click(QPoint(300, 300));
-    QApplication::processEvents();
-    ASSERT_EQ(EntityCount(), 1);
-    CEntity* pasted = Entities()[0];
-    EXPECT_EQ(pasted->GetTypeCode(), kLineType);
-    EXPECT_EQ(pasted->GetPointCount(), 4);
-}
-
-TEST(HandedDrawingOutside, AnotherProgramReadsTheCopy)
-{
-    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-    const QString xclip = QStandardPaths::findExecutable("xclip");
-    const QString identify = QStandardPaths::findExecutable("identify");
-    if (xvfb.isEmpty() || xclip.isEmpty() || identify.isEmpty())
-        GTEST_SKIP() << "xvfb-run, xclip or identify is not installed (xvfb, xclip, imagemagick: "
-                        "tools/install-deps)";
-    QProcess inner;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("TESSALY_HANDED_ROLE", "copy");
-    inner.setProcessEnvironment(env);
-    inner.setProcessChannelMode(QProcess::MergedChannels);
-    inner.start(xvfb,
-        { "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
-            QCoreApplication::applicationFilePath(),
-            "--gtest_filter=HandedDrawingWindow.InsideXCopyForOtherPrograms" });
-    const bool finished = inner.waitForFinished(120000);
-    const std::string output = inner.readAll().toStdString();
-    if (!finished)
-        inner.kill();
-    ASSERT_TRUE(finished) << output;
-    EXPECT_EQ(inner.exitCode(), 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
