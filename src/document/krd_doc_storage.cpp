@@ -678,6 +678,12 @@ BOOL CKrdDoc::ReadHandedDrawing(CFile& file, const CPoint3D* placement, int plac
         snapshot.Restore();
         return FALSE;
     }
+    // A drawing with nothing to add is refused too, all the same: reading
+    // it took the selection and the reference points away.
+    if (m_nextEntityID == snapshot.nextID) {
+        snapshot.Restore();
+        return FALSE;
+    }
     return TRUE;
 }
 
