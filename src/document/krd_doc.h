@@ -32,6 +32,7 @@ class CCompoundFileWriter;
 class CDC;
 class CDrawEntity;
 class CEntity;
+class CFile;
 class CGroup;
 class CViewPort;
 class CCmdUI;
@@ -210,6 +211,12 @@ public:
     BOOL MergeDrawingFile(const CPoint3D* placement, int placementType);
     BOOL MergeAndReleaseStorage(const CPoint3D* placement, int placementType);
     void ReleaseMergeStorage();
+    // Reads a drawing handed over by another program (the clipboard, a
+    // drop: header, scale, reference points, entity objects) at the
+    // placement, as ReadEntities does; all or nothing, as a merge: when it
+    // does not read, the selection, reference points, header and unit are
+    // as they were too.
+    BOOL ReadHandedDrawing(CFile& file, const CPoint3D* placement, int placementType);
     // The side streams of the storage being saved or loaded; without one
     // the writers throw CFileException and the reader returns null.
     void WritePreviewStream();
@@ -1448,8 +1455,7 @@ private:
     void ReadEntityObjectsPlaced(CArchive& ar, const Placement* placement);
     void ReadContents(CArchive& ar);
     void WriteContents(CArchive& ar);
-    // PREVIEW (unless a new drawing is saved whole) and VIEWING into the
-    // storage being saved.
+    // PREVIEW and VIEWING into the storage being saved.
     void WriteSideStreams();
     // The sub-storage of every listed item that keeps its content in one;
     // an item whose storage cannot be written fails the save.

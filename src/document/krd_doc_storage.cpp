@@ -15,6 +15,7 @@
 #include "platform/dib.h"
 #include "render/render_view.h"
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -496,7 +497,12 @@ void CKrdDoc::Serialize(CArchive& ar)
 void CKrdDoc::WriteSideStreams()
 {
     WriteItemStorages();
-    if (m_saveSelection || !m_createdNew)
+    // Every drawing the program saves has its picture, a hidden one saved
+    // whole too: file managers and the open dialog show it. Only a program
+    // without a GUI application (a command-line tool), which cannot measure
+    // text, leaves a hidden drawing's out, as before.
+    if (m_saveSelection || !m_createdNew
+        || qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         WritePreviewStream();
     WriteViewingStream();
     WriteSideStream("PRINTING", PrintingStream(*this));
@@ -654,6 +660,27 @@ BOOL CKrdDoc::MergeDrawingFile(const CPoint3D* placement, int placementType)
         ar.m_bForceFlat = FALSE;
         ReadMergeArchive(ar, placement, placementType, TRUE);
     } catch (const std::exception&) {
+        snapshot.Restore();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CKrdDoc::ReadHandedDrawing(CFile& file, const CPoint3D* placement, int placementType)
+{
+    LoadSnapshot snapshot(*this);
+    try {
+        CArchive ar(&file, CArchive::load);
+        ar.m_pDocument = this;
+        ReadEntities(
+            ar, -1, placementType > 0 ? placement : nullptr, placementType, FALSE, nullptr);
+    } catch (const std::exception&) {
+        snapshot.Restore();
+        return FALSE;
+    }
+    // A drawing with nothing to add is refused too, all the same: reading
+    // it took the selection and the reference points away.
+    if (m_nextEntityID == snapshot.nextID) {
         snapshot.Restore();
         return FALSE;
     }

@@ -203,14 +203,35 @@ int GetClipboardFormatName(UINT format, LPTSTR buffer, int maxCount)
     return n;
 }
 
+// Whether a registered name is a MIME type itself ("image/png"): a type and
+// a subtype of the characters a MIME token may hold, one slash between.
+bool IsMimeTypeName(const QString& name)
+{
+    const qsizetype slash = name.indexOf(u'/');
+    if (slash <= 0 || slash + 1 >= name.size() || name.indexOf(u'/', slash + 1) >= 0)
+        return false;
+    for (const QChar c : name) {
+        const bool token = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
+            || QStringView(u"/!#$&^_.+-").contains(c);
+        if (!token)
+            return false;
+    }
+    return true;
+}
+
 CString ClipboardFormatMimeType(UINT format)
 {
     const ClipboardState& s = State();
     if (format < kFirstRegisteredFormat || format - kFirstRegisteredFormat >= s.names.size())
         return {};
     // Names compare without case, so the type is made from the lower-case
-    // name; anything but letters, digits, '-', '.' and '_' is escaped.
+    // name. A name that is a MIME type travels as that type, so that other
+    // programs find the data under the type they ask for; any other name
+    // gets a type of its own, with anything but letters, digits, '-', '.'
+    // and '_' escaped.
     const QString name = ToQString(s.names[format - kFirstRegisteredFormat]).toLower();
+    if (IsMimeTypeName(name))
+        return FromQString(name);
     return FromQString(
         "application/x-tessaly-format." + QString::fromLatin1(name.toUtf8().toPercentEncoding()));
 }

@@ -31,7 +31,9 @@ UINT RegisterClipboardFormat(LPCTSTR name);
 // `maxCount` - 1 bytes and terminated); its length, or 0 for a format that
 // was not registered.
 int GetClipboardFormatName(UINT format, LPTSTR buffer, int maxCount);
-// The MIME type a registered format travels under; empty for others.
+// The MIME type a registered format travels under: the name itself when it
+// is a MIME type ("image/svg+xml", any letter case), else a type made from
+// it; empty for formats that were not registered.
 CString ClipboardFormatMimeType(UINT format);
 
 // One window at a time has the clipboard open. `owner` may be null.

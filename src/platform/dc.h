@@ -12,6 +12,7 @@
 
 class QImage;
 class QPagedPaintDevice;
+class QPaintDevice;
 
 // Mapping modes.
 constexpr int MM_TEXT = 1;
@@ -238,6 +239,12 @@ public:
     // Ends the context as CloseEnhMetafile does, but hands the metafile's
     // bytes over instead of writing its file.
     BOOL CloseEnhMetafile(std::string& bytes);
+    // A picture drawn as shapes onto an outside vector device (an SVG
+    // generator), as an enhanced metafile's context records it: device units
+    // on a picture of `size` units at `dpi` units per inch. The caller keeps
+    // the device; ClosePicture ends the drawing on it and the context.
+    BOOL CreatePictureDC(QPaintDevice* device, CSize size, int dpi);
+    BOOL ClosePicture();
     // A positive job number, or SP_ERROR (the file cannot be written, no
     // printer context, a document already started).
     int StartDoc(const DOCINFO* info);

@@ -30,17 +30,21 @@ struct PrintJob {
     std::unique_ptr<QPagedPaintDevice> printer;
     // An enhanced metafile's recording, one page open from the start.
     std::unique_ptr<EmfDevice> metafile;
-    QSize picture; // the metafile's size in its units
+    // A picture drawn onto the caller's vector device instead (an SVG
+    // generator), one page open from the start; the caller keeps it.
+    QPaintDevice* outside = nullptr;
+    QSize picture; // the metafile's or picture's size in its units
     QPainter painter; // after the devices: it ends before they go
     CString file; // the PDF being written, removed on abort
     bool inDoc = false;
     bool inPage = false;
     int pages = 0;
 
+    bool IsPicture() const { return metafile || outside; }
     // Paper and printable area in device dots, as the paper lies.
     QSize Paper() const
     {
-        if (metafile)
+        if (IsPicture())
             return picture;
         const int w = setup.landscape ? setup.paperHeight : setup.paperWidth;
         const int h = setup.landscape ? setup.paperWidth : setup.paperHeight;
@@ -140,7 +144,7 @@ void PaintVectorPath(const CDC::Impl& impl, const QPainterPath& path, bool fill,
     QPainter& p = impl.VectorPainter();
     // Device coordinates name pixels; shapes run through their centres. A
     // metafile keeps the coordinates as they are: its units are no pixels.
-    QPainterPath centred = impl.print->metafile ? path : path.translated(0.5, 0.5);
+    QPainterPath centred = impl.print->IsPicture() ? path : path.translated(0.5, 0.5);
     centred.setFillRule(impl.s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     if (fill && impl.HasBrush())
         FillWith(impl, p, centred, impl.s.brush.get());
@@ -329,7 +333,7 @@ int CDC::AbortDoc()
 
 BOOL CDC::IsPrinting() const
 {
-    return m_impl->print != nullptr && !m_impl->print->metafile;
+    return m_impl->print != nullptr && !m_impl->print->IsPicture();
 }
 
 BOOL CDC::CreateEnhMetafile(const CString& path, CSize size, int dpi)
@@ -378,13 +382,42 @@ BOOL CDC::CloseEnhMetafile(std::string& bytes)
     return TRUE;
 }
 
+BOOL CDC::CreatePictureDC(QPaintDevice* device, CSize size, int dpi)
+{
+    if (!device || size.cx <= 0 || size.cy <= 0 || dpi <= 0)
+        return FALSE;
+    auto impl = std::make_unique<Impl>();
+    auto job = std::make_unique<gdi::PrintJob>();
+    job->setup.resolution = dpi;
+    job->setup.margin = 0;
+    job->picture = QSize(size.cx, size.cy);
+    job->outside = device;
+    if (!job->painter.begin(device))
+        return FALSE;
+    job->inDoc = job->inPage = true;
+    m_impl = std::move(impl);
+    SelectDefaults();
+    m_impl->print = std::move(job);
+    return TRUE;
+}
+
+BOOL CDC::ClosePicture()
+{
+    gdi::PrintJob* job = m_impl->print.get();
+    if (!job || !job->outside)
+        return FALSE;
+    const bool ended = job->painter.end();
+    DeleteDC();
+    return ended ? TRUE : FALSE;
+}
+
 int gdi::PrinterDeviceCaps(const CDC::Impl& impl, int index)
 {
     const gdi::PrintJob& job = *impl.print;
     const QSize paper = job.Paper();
     const QRect printable = job.Printable();
     const int dpi = job.setup.resolution;
-    if (job.metafile) {
+    if (job.IsPicture()) {
         // The picture is its own reference device.
         switch (index) {
         case PHYSICALWIDTH:

@@ -5,6 +5,7 @@
 #include "platform/cstring_qt.h"
 #include "platform/drop_target.h"
 #include "platform/global_memory.h"
+#include "view/drawing_drop.h"
 #include "view/krd_view.h"
 
 #include <QFileInfo>
@@ -21,9 +22,12 @@ public:
         : m_view(view)
     {
         AcceptFormat(CF_TEXT);
+        AcceptFormat(DroppedDrawingFormat());
     }
     DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD, CPoint) override
     {
+        if (HasDroppedDrawing(data))
+            return DROPEFFECT_COPY;
         return Path(data).IsEmpty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
     }
     DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) override
@@ -32,6 +36,8 @@ public:
     }
     BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint point) override
     {
+        if (HasDroppedDrawing(data))
+            return DropDrawing(m_view, data, point);
         const CString path = Path(data);
         CKrdDoc* document = m_view->GetDocument();
         if (path.IsEmpty() || !document)

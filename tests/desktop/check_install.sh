@@ -21,8 +21,9 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log" >&2; exit 1; }
 
-for f in bin/tessaly bin/ZTDEF.INI bin/ZTCMD.INI bin/DXFHEAD.SYS \
+for f in bin/tessaly bin/tessaly-thumbnailer bin/ZTDEF.INI bin/ZTCMD.INI bin/DXFHEAD.SYS \
   share/applications/tessaly.desktop share/mime/packages/tessaly.xml \
+  share/thumbnailers/tessaly.thumbnailer \
   share/dbus-1/services/org.tessaly.Tessaly.service \
   share/icons/hicolor/scalable/apps/tessaly.svg; do
   [[ -f "$prefix/$f" ]] || fail "not installed: $f"
@@ -50,6 +51,49 @@ grep -qx 'MimeType=application/x-tessaly;' "$entry" || fail "the entry opens oth
 service="$prefix/share/dbus-1/services/org.tessaly.Tessaly.service"
 grep -qx 'Exec="'"$prefix"'/bin/tessaly" -Embedding' "$service" ||
   fail "the activation file does not start the installed program: $(grep '^Exec=' "$service")"
+
+# The thumbnailer entry names the installed thumbnailer for the drawings'
+# type. desktop-file-validate refuses every thumbnailer entry (its first
+# group is no "Desktop Entry"), so its lines are read here, and its Exec line
+# is run as a file manager runs it: the field codes filled in, split as a
+# shell splits it.
+thumbnailer="$prefix/share/thumbnailers/tessaly.thumbnailer"
+[[ $(head -n 1 "$thumbnailer") == '[Thumbnailer Entry]' ]] || fail "the thumbnailer entry has no [Thumbnailer Entry] group"
+grep -qx "TryExec=$prefix/bin/tessaly-thumbnailer" "$thumbnailer" ||
+  fail "the thumbnailer entry tries another program: $(grep '^TryExec=' "$thumbnailer")"
+grep -qx 'Exec="'"$prefix"'/bin/tessaly-thumbnailer" -s %s %i %o' "$thumbnailer" ||
+  fail "the thumbnailer entry does not start the installed thumbnailer: $(grep '^Exec=' "$thumbnailer")"
+grep -qx 'MimeType=application/x-tessaly;' "$thumbnailer" || fail "the thumbnailer entry is for other types"
+thumbnail() { # SIZE INPUT OUTPUT: the entry's Exec line, run
+  python3 - "$thumbnailer" "$1" "$2" "$3" <<'PY'
+import shlex, subprocess, sys
+entry, size, given, out = sys.argv[1:]
+line = next(l for l in open(entry) if l.startswith("Exec="))[len("Exec="):].strip()
+words = [w.replace("%s", size).replace("%i", given).replace("%o", out).replace("%%", "%")
+         for w in shlex.split(line)]
+sys.exit(subprocess.run(words).returncode)
+PY
+}
+# The drawing's preview is 120 by 120 pixels: a larger size keeps it, a
+# smaller one scales it down.
+for size in 256:120x120 64:64x64; do
+  rm -f "$work/thumbnail.png"
+  if ! thumbnail "${size%%:*}" "$drawing" "$work/thumbnail.png"; then
+    fail "the thumbnailer failed at size ${size%%:*}"
+  elif [[ $(identify -format '%m %wx%h' "$work/thumbnail.png") != "PNG ${size#*:}" ]]; then
+    fail "the thumbnail at size ${size%%:*} is $(identify -format '%m %wx%h' "$work/thumbnail.png")"
+  fi
+done
+# A file with no preview (no drawing; a drawing cut short) gets no picture.
+printf 'not a drawing' >"$work/text.tsy"
+head -c 4096 "$drawing" >"$work/cut.tsy"
+for bad in text.tsy cut.tsy; do
+  rm -f "$work/thumbnail.png"
+  if thumbnail 128 "$work/$bad" "$work/thumbnail.png" 2>/dev/null; then
+    fail "the thumbnailer made a picture of $bad"
+  fi
+  [[ ! -e "$work/thumbnail.png" ]] || fail "the thumbnailer left a file for $bad"
+done
 
 # cmake --install brought the database up to date; do it again as a user
 # would, and ask as a desktop asks (gio, through xdg-mime).

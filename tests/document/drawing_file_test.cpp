@@ -19,6 +19,7 @@
 #include "platform/file.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -428,6 +429,34 @@ TEST_F(DrawingFile, AnOlderFileWithoutPrintSettingsOpens)
     CKrdDoc fresh;
     EXPECT_EQ(reopened.GetPrintSettings(), fresh.GetPrintSettings());
     EXPECT_EQ(reopened.GetOverlapSize(), 0.0);
+}
+
+// A drawing made without a window (as a program's hidden drawing is) keeps
+// its picture when it is saved whole, as every other drawing does: in the
+// program, which has its GUI application (the test makes one, as the
+// program's start does).
+TEST_F(DrawingFile, AHiddenDrawingSavedWholeHasItsPreview)
+{
+    std::unique_ptr<QGuiApplication> own;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = { name, nullptr };
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        own = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    const std::string path = Path("hidden.tsy");
+    CKrdDoc doc;
+    doc.SetCreatedNew(TRUE);
+    BuildSample(doc);
+    ASSERT_TRUE(doc.SaveDrawingFile(path.c_str()));
+    CCompoundFileReader reader;
+    std::vector<BYTE> bmp;
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    ASSERT_TRUE(reader.ReadStream("PREVIEW", bmp));
+    const QImage image = QImage::fromData(bmp.data(), int(bmp.size()), "BMP");
+    EXPECT_EQ(image.size(), QSize(120, 120));
 }
 
 // The preview is a .bmp file image of 120 by 120 pixels at 24 bits whose

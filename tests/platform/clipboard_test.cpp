@@ -82,6 +82,39 @@ TEST_F(ClipboardTest, ARegisteredFormatRoundTripsUnderItsOwnType)
     EXPECT_EQ(GlobalFlags(got), GMEM_INVALID_HANDLE);
 }
 
+// A name that is a MIME type travels as that type, so that other programs
+// find it under the type they ask for; any other name gets a type of its own.
+TEST_F(ClipboardTest, ANameThatIsAMimeTypeTravelsAsThatType)
+{
+    const struct {
+        const char* name;
+        const char* type;
+    } cases[] = {
+        { "image/svg+xml", "image/svg+xml" },
+        { "Image/PNG", "image/png" },
+        { "application/x-tessaly", "application/x-tessaly" },
+        { "a/b/c", "application/x-tessaly-format.a%2Fb%2Fc" },
+        { "text/ plain", "application/x-tessaly-format.text%2F%20plain" },
+        { "/svg", "application/x-tessaly-format.%2Fsvg" },
+        { "image/", "application/x-tessaly-format.image%2F" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UINT format = RegisterClipboardFormat(c.name);
+        EXPECT_EQ(ClipboardFormatMimeType(format).str(), c.type);
+    }
+
+    const UINT svg = RegisterClipboardFormat("image/svg+xml");
+    const std::string picture = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(svg, BlockWith(picture)));
+    ASSERT_TRUE(CloseClipboard());
+    const QMimeData* desktop = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->data("image/svg+xml").toStdString(), picture);
+    EXPECT_TRUE(IsClipboardFormatAvailable(svg));
+}
 TEST_F(ClipboardTest, TextGoesOutAsUtf8AndComesBackTerminated)
 {
     ASSERT_TRUE(OpenClipboard(nullptr));

@@ -147,9 +147,10 @@ int CreateHatchFill(CompletionCall& call)
 int CreatePaste(CompletionCall& call)
 {
     const int count = std::min(call.count, kMostPastePoints);
-    if (CompletePasteDrawing(call.doc, call.points.data(), count))
-        return 1;
     const PasteSource source = GetPasteSource();
+    // A drawing that does not read whole is refused: the paste failed.
+    if (source == PasteSource::Drawing)
+        return CompletePasteDrawing(call.doc, call.points.data(), count);
     if (source == PasteSource::Text && count >= 1) {
         // Each line as Text Art makes it with one point.
         CKdImport importer(&call.doc);

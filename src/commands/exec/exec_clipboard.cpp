@@ -7,8 +7,10 @@
 
 #include "context/app_context.h"
 #include "context/view_port.h"
+#include "document/direct_change_step.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
+#include "document/selection_presentation.h"
 #include "entities/entity.h"
 #include "entities/group.h"
 #include "platform/archive.h"
@@ -18,6 +20,7 @@
 #include "platform/file.h"
 #include "platform/global_memory.h"
 
+#include <QByteArray>
 #include <QImage>
 
 #include <algorithm>
@@ -29,8 +32,12 @@
 namespace {
 
 constexpr BYTE kSelected = 1;
-// The clipboard format's name: the product name.
-constexpr const char* kNativeFormatName = "Tessaly";
+// The clipboard format's name: the MIME type of the program's drawings, the
+// type under which other programs and another copy of this one find it.
+constexpr const char* kNativeFormatName = "application/x-tessaly";
+// The selection's pictures for other programs, under their MIME types.
+constexpr const char* kPngFormatName = "image/png";
+constexpr const char* kSvgFormatName = "image/svg+xml";
 // Reading as Paste keeps the drawing's unit (the document's store does not
 // take the unit of what it pastes).
 constexpr WORD kPasteCommand = 57637;
@@ -109,6 +116,13 @@ bool PutBlock(UINT format, const std::vector<BYTE>& bytes)
     return true;
 }
 
+bool PutBlock(UINT format, const QByteArray& bytes)
+{
+    return PutBlock(format,
+        std::vector<BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()),
+            reinterpret_cast<const BYTE*>(bytes.constData()) + bytes.size()));
+}
+
 std::vector<BYTE> ReadClipboardBytes(UINT format)
 {
     std::vector<BYTE> bytes;
@@ -148,25 +162,24 @@ std::vector<BYTE> WriteSelectionArchive(CKrdDoc& document)
 
 int PasteNativeDrawing(CKrdDoc& document, const CPoint3D* placement, int placementType)
 {
-    std::vector<BYTE> bytes = ReadClipboardBytes(GetNativeClipboardFormat());
+    return PasteDrawingBytes(
+        document, ReadClipboardBytes(GetNativeClipboardFormat()), placement, placementType);
+}
+
+int PasteDrawingBytes(
+    CKrdDoc& document, std::vector<BYTE> bytes, const CPoint3D* placement, int placementType)
+{
     if (bytes.empty())
         return 0;
     const int firstNew = document.GetNextEntityID();
     const WORD command = document.GetCurrentCommand();
     document.SetCurrentCommand(kPasteCommand);
-    try {
-        CMemFile file(std::move(bytes));
-        CArchive ar(&file, CArchive::load);
-        ar.m_pDocument = &document;
-        document.ReadEntities(
-            ar, -1, placementType > 0 ? placement : nullptr, placementType, FALSE, nullptr);
-    } catch (const std::exception&) {
-        // The reader has taken back every entity it made.
-        document.SetCurrentCommand(command);
-        return 0;
-    }
+    // Another program's bytes: a drawing that does not read whole leaves the
+    // document as it was, selection and reference points included.
+    CMemFile file(std::move(bytes));
+    const BOOL read = document.ReadHandedDrawing(file, placement, placementType);
     document.SetCurrentCommand(command);
-    if (document.GetNextEntityID() == firstNew)
+    if (!read || document.GetNextEntityID() == firstNew)
         return 0;
     document.SetModifiedFlag();
     document.UpdateViewWindows();
@@ -233,6 +246,26 @@ int PreparePlacementFromDrawing(CKrdDoc& document, CFile& file)
     return 1;
 }
 
+namespace {
+
+// The pasted entities (every id from `firstNew` on) go on the current layer,
+// selected.
+void TakePastedEntities(CKrdDoc& document, int firstNew, DirectChangeStep* step)
+{
+    const BYTE layer = BYTE(document.GetCurrentLayer());
+    for (int id = firstNew; id < document.GetNextEntityID(); ++id) {
+        if (!document.GetEntity(id))
+            continue;
+        document.SetEntityFlags(id, kSelected);
+        document.SetEntityLayer(id, layer);
+        if (step)
+            step->Created(id);
+    }
+    document.RebuildSelection();
+}
+
+} // namespace
+
 int CompletePasteDrawing(CKrdDoc& document, const CPoint3D* placement, int count)
 {
     if (!placement || count < 1)
@@ -241,14 +274,18 @@ int CompletePasteDrawing(CKrdDoc& document, const CPoint3D* placement, int count
     if (!PasteNativeDrawing(document, placement, std::min(count, 2)))
         return 0;
     document.SetReferencePoints(placement, count);
-    const BYTE layer = BYTE(document.GetCurrentLayer());
-    for (int id = firstNew; id < document.GetNextEntityID(); ++id) {
-        if (!document.GetEntity(id))
-            continue;
-        document.SetEntityFlags(id, kSelected);
-        document.SetEntityLayer(id, layer);
-    }
-    document.RebuildSelection();
+    TakePastedEntities(document, firstNew, nullptr);
+    return 1;
+}
+
+int DropNativeDrawing(CKrdDoc& document, std::vector<BYTE> bytes, const CPoint3D& at)
+{
+    const int firstNew = document.GetNextEntityID();
+    DirectChangeStep step(document, kPasteCommand);
+    if (!PasteDrawingBytes(document, std::move(bytes), &at, 1))
+        return 0;
+    document.SetReferencePoints(&at, 1);
+    TakePastedEntities(document, firstNew, &step);
     return 1;
 }
 
@@ -286,9 +323,14 @@ void CKrdCmdExec::CopySelection()
         return;
     std::vector<BYTE> bytes;
     std::vector<BYTE> picture;
+    SelectionPresentation presented;
     try {
         bytes = WriteSelectionArchive(doc);
-        picture = SelectionPicture(doc);
+        presented = PresentSelection(doc);
+        // Every picture on the clipboard is the same one; without one at the
+        // presented scale (a view that cannot zoom) the view's own.
+        picture = presented.image.isNull() ? SelectionPicture(doc)
+                                           : PackedDibFromImage(presented.image, 24);
     } catch (const std::exception&) {
         // The clipboard keeps what it held.
         return;
@@ -298,6 +340,8 @@ void CKrdCmdExec::CopySelection()
     EmptyClipboard();
     PutBlock(GetNativeClipboardFormat(), bytes);
     PutBlock(CF_DIB, picture);
+    PutBlock(RegisterClipboardFormat(kPngFormatName), presented.png);
+    PutBlock(RegisterClipboardFormat(kSvgFormatName), presented.svg);
     CloseClipboard();
 }
 

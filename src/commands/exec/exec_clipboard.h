@@ -20,6 +20,9 @@ std::vector<BYTE> WriteSelectionArchive(CKrdDoc& document);
 // box of two points), selected. 1 when entities were read; 0, with the
 // drawing as it was, when the clipboard holds no drawing or it does not read.
 int PasteNativeDrawing(CKrdDoc& document, const CPoint3D* placement, int placementType);
+// The same for the drawing's own format given as bytes (a drop).
+int PasteDrawingBytes(
+    CKrdDoc& document, std::vector<BYTE> bytes, const CPoint3D* placement, int placementType);
 
 // What the clipboard offers for Paste, the drawing's own format first.
 enum class PasteSource { Drawing, Metafile, Picture, Text, Nothing };
@@ -41,3 +44,8 @@ int PreparePlacementFromDrawing(CKrdDoc& document, CFile& file);
 // their box), on the current layer, selected, with the placement points as
 // the reference points. 1 when entities were added, else 0.
 int CompletePasteDrawing(CKrdDoc& document, const CPoint3D* placement, int count);
+// A drop of the drawing's own format (another copy of the program dragged
+// it): its entities added as Paste adds them, the drawing's lower corner at
+// `at`, as one undo step of its own. 1 when entities were added; 0, with the
+// drawing as it was, when the bytes do not read.
+int DropNativeDrawing(CKrdDoc& document, std::vector<BYTE> bytes, const CPoint3D& at);

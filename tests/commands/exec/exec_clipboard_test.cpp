@@ -201,6 +201,45 @@ TEST_F(ClipboardTest, ADrawingThatDoesNotReadIsNotPasted)
     }
 }
 
+// Another program's drawing that breaks off after its header, or has no
+// entity: a paste at a point is refused with the drawing as it was, its
+// selection and reference point included.
+TEST_F(ClipboardTest, ADrawingThatBreaksOffLeavesTheDrawingAsItWas)
+{
+    Select({ first, second });
+    const std::vector<BYTE> whole = WriteSelectionArchive(doc);
+    ASSERT_GT(whole.size(), 100u);
+    const std::string text(reinterpret_cast<const char*>(whole.data()), whole.size());
+    // Header (four doubles), scale, no reference point, no entity.
+    const std::string empty = text.substr(0, 40) + std::string(8, '\0');
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "cut after the header and the scale", text.substr(0, 40) },
+        { "cut inside the first entity", text.substr(0, 100) },
+        { "cut in the middle", text.substr(0, text.size() / 2) },
+        { "whole, with no entity", empty },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutOnClipboard(GetNativeClipboardFormat(), c.bytes);
+        Select({ other });
+        const CPoint3D reference(3, 4, 0);
+        doc.SetReferencePoints(&reference, 1);
+        doc.SetModifiedFlag(FALSE);
+        const int next = doc.GetNextEntityID();
+        const CPoint3D at(100, 200, 0);
+        EXPECT_EQ(PasteNativeDrawing(doc, &at, 1), 0);
+        EXPECT_EQ(doc.GetNextEntityID(), next);
+        EXPECT_EQ(Selected(), (std::vector<int> { other }));
+        ASSERT_EQ(doc.GetHandlePoints()->count, 1);
+        EXPECT_EQ(doc.GetHandlePoints()->points[0].x, 3.0);
+        EXPECT_EQ(doc.GetHandlePoints()->points[0].y, 4.0);
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
 TEST_F(ClipboardTest, CutCopiesAndThenErasesWithAnUndoRecordEach)
 {
     Select({ first, second });

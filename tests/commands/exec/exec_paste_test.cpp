@@ -164,6 +164,35 @@ TEST_F(PasteTest, TheClickPlacesTheSameEntitiesWithNewIdsAndUndoRemovesThem)
     EXPECT_FALSE(target.GetEntity(1)->IsErased());
 }
 
+// Another program's drawing that breaks off after its header: the start
+// takes its size, the click places nothing, the paste is reported as failed
+// and the drawing is not marked as changed.
+TEST_F(PasteTest, ADrawingThatBreaksOffAfterItsHeaderPlacesNothing)
+{
+    CopyBoth();
+    std::vector<BYTE> whole;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    if (HGLOBAL block = GetClipboardData(GetNativeClipboardFormat())) {
+        const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
+        whole.assign(bytes, bytes + GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    ASSERT_GT(whole.size(), 100u);
+    PutOnClipboard(GetNativeClipboardFormat(),
+        std::string(reinterpret_cast<const char*>(whole.data()), whole.size() / 2));
+    target.SetModifiedFlag(FALSE);
+    const int next = target.GetNextEntityID();
+    StartPaste();
+    ASSERT_EQ(target.GetCurrentCommand(), kPaste);
+    target.AddCommandPoint(CPoint3D(100, 150, 0));
+    target.OnFinishCommand();
+    EXPECT_NE(target.GetCurrentCommand(), kPaste);
+    EXPECT_EQ(target.GetNextEntityID(), next);
+    EXPECT_FALSE(target.IsModified());
+    EXPECT_EQ(app.failures.size(), 1u);
+}
+
 // What else the clipboard may hold: the command ends at once and the drawing
 // stays as it was; pictures are not available in this version, and text of
 // no line has nothing to place.
