@@ -762,6 +762,12 @@ protected:
     LRESULT OnBarNotify(NMHDR* header);
     // Date/Time: the chosen line of the date and time dialog is typed.
     void InsertDateTime(CTxtBxCtl& editor);
+    // Embedded objects (krd_view_objects.cpp). 57856: Insert Object.
+    void OnInsertObject();
+    // Opens the selected embedded object; FALSE when none is selected.
+    BOOL OpenSelectedObject();
+    // The rectangle items, on top of the drawing.
+    void DrawRectItems(CDC* dc);
     // 10547: the target text box's wrap switch.
     void OnToggleTextWrapping();
     void OnUpdateTextWrapping(CCmdUI* cmdUI);

@@ -136,6 +136,7 @@ const CommandMap* CKrdView::GetCommandMap() const
             E::Command(1091, &CKrdView::OnFontColor),
             E::Command(7017, &CKrdView::OnFillColor),
             E::Command(10547, &CKrdView::OnToggleTextWrapping),
+            E::Command(57856, &CKrdView::OnInsertObject),
             // Text typed on the canvas (krd_view_typing.cpp).
             E::Command(10110, &CKrdView::OnTextArt),
             E::Command(10104, &CKrdView::OnTextInputCommit),

@@ -5,6 +5,7 @@
 #include "platform/cstring_qt.h"
 #include "platform/drop_target.h"
 #include "platform/global_memory.h"
+#include "view/file_drop.h"
 #include "view/krd_view.h"
 
 #include <QFileInfo>
@@ -21,9 +22,12 @@ public:
         : m_view(view)
     {
         AcceptFormat(CF_TEXT);
+        AcceptFormat(CF_HDROP);
     }
     DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD, CPoint) override
     {
+        if (HasDroppedFiles(data))
+            return DROPEFFECT_COPY;
         return Path(data).IsEmpty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
     }
     DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) override
@@ -32,6 +36,8 @@ public:
     }
     BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint point) override
     {
+        if (HasDroppedFiles(data))
+            return DropFilesOnView(m_view, data->GetFiles(), point);
         const CString path = Path(data);
         CKrdDoc* document = m_view->GetDocument();
         if (path.IsEmpty() || !document)

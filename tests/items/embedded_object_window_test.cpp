@@ -1,0 +1,268 @@
+// Embedded objects as a user meets them: Insert Object from the menu with
+// the file typed into its dialog, the object shown, saved and opened again
+// (its storage checked with olefile), opened in the default program (the
+// URL caught instead of a program started), its copy changed and the change
+// undone in one step; and files dropped on the view from another program.
+#include "../support/drawing_window.h"
+#include "../support/expected_picture.h"
+#include "../support/file_dialog_answer.h"
+
+#include "items/ole_draw_item.h"
+#include "platform/open_url.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr WORD kInsertObject = 57856;
+constexpr WORD kUndo = 10007;
+
+// Four quarters, 40 x 30 pixels: red, blue over green, yellow.
+QImage Quarters()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            image.setPixel(x, y,
+                x < 20 ? (y < 15 ? qRgb(200, 0, 0) : qRgb(0, 160, 0))
+                       : (y < 15 ? qRgb(0, 0, 210) : qRgb(240, 200, 0)));
+    return image;
+}
+
+const std::vector<QRgb> kQuarterColours
+    = { qRgb(200, 0, 0), qRgb(0, 0, 210), qRgb(0, 160, 0), qRgb(240, 200, 0) };
+
+std::vector<BYTE> FileBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray bytes = file.readAll();
+    return std::vector<BYTE>(bytes.begin(), bytes.end());
+}
+
+// python3 with olefile on the file: its output, or "skip" without it.
+std::string Ole(const std::string& script, const std::string& path)
+{
+    const std::string command = "/usr/bin/python3 -c \"import olefile,sys; f=olefile.OleFileIO("
+                                "sys.argv[1]); "
+        + script + "\" " + path + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "skip";
+    std::string out;
+    char buffer[256];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, got);
+    const int status = pclose(pipe);
+    if (out.find("No module named") != std::string::npos)
+        return "skip";
+    return status == 0 ? out : "failed: " + out;
+}
+
+class EmbeddedObjectWindow : public test_support::DrawingWindowTest {
+protected:
+    void SetUp() override
+    {
+        DrawingWindowTest::SetUp();
+        previousOpener = SetUrlOpener([this](const QUrl& url) {
+            urls.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetUrlOpener(previousOpener);
+        DrawingWindowTest::TearDown();
+    }
+    QString WriteQuarters(const char* name)
+    {
+        const QString path = dir.path() + "/" + name;
+        EXPECT_TRUE(Quarters().save(path, "PNG"));
+        return path;
+    }
+    std::vector<COleDrawEntity*> Objects() const
+    {
+        std::vector<COleDrawEntity*> objects;
+        for (CEntity* entity : Entities())
+            if (auto* object = dynamic_cast<COleDrawEntity*>(entity))
+                objects.push_back(object);
+        return objects;
+    }
+    // The object's frame in the view's client units.
+    CRect ClientFrame(const COleDrawEntity* entity) const
+    {
+        const CPoint3D corners[2] = { entity->FramePoint(0), entity->FramePoint(2) };
+        POINT device[2] {};
+        view->WorldToDevicePoints(corners, device, 2);
+        const CPoint scroll = view->GetScrollPosition();
+        CRect rect(device[0].x - scroll.x, device[0].y - scroll.y, device[1].x - scroll.x,
+            device[1].y - scroll.y);
+        rect.NormalizeRect();
+        return rect;
+    }
+    // The colours shown at the middles of the frame's four quarters.
+    static std::vector<QRgb> QuarterColours(const QImage& shown, const CRect& frame)
+    {
+        std::vector<QRgb> colours;
+        for (const auto& [fx, fy] : { std::pair(0.25, 0.25), std::pair(0.75, 0.25),
+                 std::pair(0.25, 0.75), std::pair(0.75, 0.75) })
+            colours.push_back(shown.pixel(frame.left + int(frame.Width() * fx),
+                                  frame.top + int(frame.Height() * fy))
+                & 0xFFFFFF);
+        for (QRgb& colour : colours)
+            colour |= 0xFF000000;
+        return colours;
+    }
+    QPoint WidgetPointOf(const CRect& clientFrame) const
+    {
+        CPoint origin(0, 0);
+        view->ClientToScreen(&origin);
+        const QPoint at = widget->mapFromGlobal(QPoint(origin.x, origin.y));
+        return at + QPoint(clientFrame.CenterPoint().x, clientFrame.CenterPoint().y);
+    }
+
+    UrlOpener previousOpener;
+    std::vector<QUrl> urls;
+};
+
+TEST_F(EmbeddedObjectWindow, InsertedFileIsShownSavedOpenedAndItsChangeIsOneUndoStep)
+{
+    const QString source = WriteQuarters("quarters.png");
+    int shown = 0;
+    // The dialog opens in the current folder; the name is typed there.
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    test_support::WhenFileDialogShownType("quarters.png", &shown);
+    Command(kInsertObject);
+    QApplication::processEvents();
+    QDir::setCurrent(folder);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(Objects().size(), 1u);
+    // The view is not scrolled: the object fills (100, 100)-(200, 200).
+    EXPECT_EQ(ClientFrame(Objects()[0]), CRect(100, 100, 200, 200));
+    EXPECT_EQ(QuarterColours(Shown(), CRect(100, 100, 200, 200)), kQuarterColours);
+
+    SaveAndReopen("embedded.tsy");
+    const std::string saved = (dir.path() + "/embedded.tsy").toStdString();
+    const std::string listed = Ole("print(sorted('/'.join(e) for e in f.listdir(storages=True)"
+                                   " if e[0].startswith('Embedding')))",
+        saved);
+    if (listed != "skip") {
+        EXPECT_EQ(listed, "['Embedding 1', 'Embedding 1/Contents', 'Embedding 1/Presentation']\n");
+        const std::string same = Ole("sys.stdout.write(str(f.openstream('Embedding 1/Contents')"
+                                     ".read() == open(sys.argv[2],'rb').read()))",
+            saved + " " + source.toStdString());
+        EXPECT_EQ(same, "True");
+    }
+    const std::vector<COleDrawEntity*> objects = Objects();
+    ASSERT_EQ(objects.size(), 1u);
+    COleDrawEntity* entity = objects[0];
+    ASSERT_TRUE(entity->GetOleItem());
+    EXPECT_EQ(entity->GetOleItem()->GetOwner(), entity);
+    const CRect frame = ClientFrame(entity);
+    const QImage reopened = Shown();
+    EXPECT_EQ(QuarterColours(reopened, frame), kQuarterColours);
+    test_support::ExpectPicture(
+        reopened.copy(frame.left - 10, frame.top - 10, frame.Width() + 20, frame.Height() + 20),
+        "items/embedded_object");
+
+    // A double click on the object opens its copy in the default program.
+    const QPoint at = WidgetPointOf(frame);
+    Click(at);
+    DoubleClick(at);
+    ASSERT_EQ(urls.size(), 1u);
+    ASSERT_TRUE(urls[0].isLocalFile());
+    const QString copy = urls[0].toLocalFile();
+    EXPECT_EQ(QFileInfo(copy).fileName(), "quarters.png");
+    EXPECT_NE(copy, source);
+    EXPECT_EQ(
+        QFileInfo(QFileInfo(copy).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+        QFileDevice::Permissions());
+    EXPECT_EQ(FileBytes(copy), FileBytes(source));
+
+    // The program saves the copy: the drawing takes the new picture.
+    QImage purple(40, 30, QImage::Format_RGB32);
+    purple.fill(qRgb(128, 0, 128));
+    ASSERT_TRUE(purple.save(copy, "PNG"));
+    const std::vector<BYTE> changed = FileBytes(copy);
+    QDeadlineTimer limit(20000);
+    while (!limit.hasExpired() && Objects().size() == 1 && Objects()[0]->GetOleItem()
+        && *Objects()[0]->GetOleItem()->GetContents() != changed)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(Objects().size(), 1u);
+    ASSERT_TRUE(Objects()[0]->GetOleItem());
+    ASSERT_EQ(*Objects()[0]->GetOleItem()->GetContents(), changed);
+    EXPECT_EQ(QuarterColours(Shown(), frame), std::vector<QRgb>(4, qRgb(128, 0, 128)));
+    EXPECT_TRUE(doc->IsModified());
+
+    // One Undo gives the picture back.
+    Command(kUndo);
+    QApplication::processEvents();
+    ASSERT_EQ(Objects().size(), 1u);
+    ASSERT_TRUE(Objects()[0]->GetOleItem());
+    EXPECT_EQ(*Objects()[0]->GetOleItem()->GetContents(), FileBytes(source));
+    EXPECT_EQ(QuarterColours(Shown(), frame), kQuarterColours);
+}
+
+TEST_F(EmbeddedObjectWindow, DroppedFilesAreEmbeddedOrOpenedAndTextIsNoFile)
+{
+    const QString picture = WriteQuarters("dropped.png");
+    const QPoint dropAt(300, 250);
+    QMimeData files;
+    files.setUrls({ QUrl::fromLocalFile(picture) });
+    EXPECT_TRUE(test_support::UserDropFromOutside(widget, dropAt, &files));
+    ASSERT_EQ(Objects().size(), 1u);
+    const CRect frame = ClientFrame(Objects()[0]);
+    // Its top-left corner where it was let go, 100 pixels wide, 4 : 3.
+    EXPECT_EQ(frame.TopLeft(), ClientAt(dropAt));
+    EXPECT_EQ(frame.Width(), 100);
+    EXPECT_EQ(frame.Height(), 75);
+    EXPECT_EQ(QuarterColours(Shown(), frame), kQuarterColours);
+
+    // Neither a name in plain text nor a file that is gone is taken.
+    struct Case {
+        const char* what;
+        QString text;
+        QString url;
+    };
+    const Case refused[] = {
+        { "text naming a drawing", dir.path() + "/missing.tsy is a drawing", QString() },
+        { "a file that is gone", QString(), dir.path() + "/gone.png" },
+    };
+    for (const Case& c : refused) {
+        QMimeData data;
+        if (!c.text.isEmpty())
+            data.setText(c.text);
+        if (!c.url.isEmpty())
+            data.setUrls({ QUrl::fromLocalFile(c.url) });
+        EXPECT_FALSE(test_support::UserDropFromOutside(widget, dropAt, &data)) << c.what;
+        EXPECT_EQ(Objects().size(), 1u) << c.what;
+    }
+
+    // A drawing file opens in a window of its own.
+    const QString saved = dir.path() + "/saved.tsy";
+    const QString drawing = dir.path() + "/other.tsy";
+    ASSERT_TRUE(doc->OnSaveDocument(saved.toUtf8().constData()));
+    ASSERT_TRUE(QFile::copy(saved, drawing));
+    QMimeData drawings;
+    drawings.setUrls({ QUrl::fromLocalFile(drawing) });
+    EXPECT_TRUE(test_support::UserDropFromOutside(widget, dropAt, &drawings));
+    ASSERT_TRUE(app->GetCurrentDocument());
+    EXPECT_NE(app->GetCurrentDocument(), doc);
+    EXPECT_EQ(
+        std::string(app->GetCurrentDocument()->GetPathName().GetString()), drawing.toStdString());
+}
+
+} // namespace
