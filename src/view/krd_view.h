@@ -768,6 +768,10 @@ protected:
     BOOL OpenSelectedObject();
     // The rectangle items, on top of the drawing.
     void DrawRectItems(CDC* dc);
+    // 57639: Paste Special. The clipboard's drawing, or its picture or text
+    // as an object (a rectangle item), goes to the view's current point.
+    void OnPasteSpecial();
+    void OnUpdatePasteSpecial(CCmdUI* cmdUI);
     // 10547: the target text box's wrap switch.
     void OnToggleTextWrapping();
     void OnUpdateTextWrapping(CCmdUI* cmdUI);

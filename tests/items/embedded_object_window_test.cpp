@@ -6,21 +6,27 @@
 #include "../support/drawing_window.h"
 #include "../support/expected_picture.h"
 #include "../support/file_dialog_answer.h"
+#include "../support/modal_answer.h"
 
 #include "items/ole_draw_item.h"
+#include "items/rect_item.h"
 #include "platform/open_url.h"
 
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,7 @@ namespace {
 
 constexpr WORD kInsertObject = 57856;
 constexpr WORD kUndo = 10007;
+constexpr WORD kPasteSpecial = 57639;
 
 // Four quarters, 40 x 30 pixels: red, blue over green, yellow.
 QImage Quarters()
@@ -263,6 +270,45 @@ TEST_F(EmbeddedObjectWindow, DroppedFilesAreEmbeddedOrOpenedAndTextIsNoFile)
     EXPECT_NE(app->GetCurrentDocument(), doc);
     EXPECT_EQ(
         std::string(app->GetCurrentDocument()->GetPathName().GetString()), drawing.toStdString());
+}
+
+TEST_F(EmbeddedObjectWindow, PasteSpecialPutsAPictureObjectWhereTheCursorStands)
+{
+    QGuiApplication::clipboard()->setImage(Quarters().scaled(96, 72));
+    const QPoint at(420, 260);
+    Move(at);
+    QApplication::processEvents();
+    int shown = 0;
+    test_support::WhenModalShown(
+        "Paste Special",
+        [](QWidget* dialog) {
+            auto* list = dialog->findChild<QListWidget*>();
+            ASSERT_TRUE(list);
+            ASSERT_EQ(list->count(), 1);
+            EXPECT_EQ(list->item(0)->text().toStdString(), "Picture (object)");
+            test_support::UserPressButton(test_support::ButtonOf(dialog, "OK"));
+        },
+        &shown);
+    Command(kPasteSpecial);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    std::vector<CRectItem*> items;
+    for (std::size_t position = doc->GetFirstDrawItemPosition(); position != 0;)
+        if (auto* item = dynamic_cast<CRectItem*>(doc->GetNextDrawItem(position)))
+            items.push_back(item);
+    ASSERT_EQ(items.size(), 1u);
+    // An inch wide (96 pixels), three quarters of one high.
+    EXPECT_EQ(items[0]->GetSize(), CSize(100, -75));
+    EXPECT_TRUE(doc->IsModified());
+    // Its top-left corner is the view's current point, where the cursor is.
+    const CRect rect = items[0]->GetRect();
+    const CPoint scroll = view->GetScrollPosition();
+    const CRect client(rect.left * 96 / 100 - scroll.x, -rect.top * 96 / 100 - scroll.y,
+        rect.right * 96 / 100 - scroll.x, -rect.bottom * 96 / 100 - scroll.y);
+    const CPoint cursor = ClientAt(at);
+    EXPECT_LE(std::abs(client.left - cursor.x) + std::abs(client.top - cursor.y), 2)
+        << client.left << "," << client.top << " for " << cursor.x << "," << cursor.y;
+    EXPECT_EQ(QuarterColours(Shown(), client), kQuarterColours);
 }
 
 } // namespace
