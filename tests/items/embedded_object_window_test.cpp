@@ -8,6 +8,7 @@
 #include "../support/file_dialog_answer.h"
 #include "../support/modal_answer.h"
 
+#include "geometry/type_codes.h"
 #include "items/ole_draw_item.h"
 #include "items/rect_item.h"
 #include "platform/open_url.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -309,6 +311,42 @@ TEST_F(EmbeddedObjectWindow, PasteSpecialPutsAPictureObjectWhereTheCursorStands)
     EXPECT_LE(std::abs(client.left - cursor.x) + std::abs(client.top - cursor.y), 2)
         << client.left << "," << client.top << " for " << cursor.x << "," << cursor.y;
     EXPECT_EQ(QuarterColours(Shown(), client), kQuarterColours);
+}
+
+TEST_F(EmbeddedObjectWindow, PasteSpecialPutsTheCopiedDrawingWhereTheCursorStands)
+{
+    CPoint3D diagonal[2] = { WorldAt(QPoint(100, 300)), WorldAt(QPoint(160, 260)) };
+    const int line = NewEntity(kLineType, diagonal, 2);
+    ASSERT_GT(line, 0);
+    doc->SetEntityFlags(line, 1);
+    doc->RebuildSelection();
+    Command(57634); // Copy
+    QApplication::processEvents();
+    const int firstNew = doc->GetNextEntityID();
+    const QPoint at(500, 400);
+    Move(at);
+    QApplication::processEvents();
+    test_support::WhenModalShown("Paste Special", [](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_TRUE(list && list->count() >= 1);
+        EXPECT_EQ(list->item(0)->text().toStdString(), "Tessaly Drawing");
+        test_support::UserPressButton(test_support::ButtonOf(dialog, "OK"));
+    });
+    Command(kPasteSpecial);
+    QApplication::processEvents();
+    ASSERT_GT(doc->GetNextEntityID(), firstNew);
+    CPoint3D low(1e300, 1e300, 0);
+    for (int id = firstNew; id < doc->GetNextEntityID(); ++id) {
+        CPoint3D a, b;
+        if (CEntity* entity = doc->GetEntity(id); entity && !entity->IsErased()) {
+            entity->GetExtents(a, b);
+            low.x = std::min(low.x, a.x);
+            low.y = std::min(low.y, a.y);
+        }
+    }
+    // The copy's lower corner is the point under the cursor.
+    const QPoint corner = WidgetAt(low);
+    EXPECT_LE((corner - at).manhattanLength(), 2) << corner.x() << "," << corner.y();
 }
 
 } // namespace
