@@ -187,11 +187,14 @@ TEST_F(EmbeddedObjectWindow, InsertedFileIsShownSavedOpenedAndItsChangeIsOneUndo
         reopened.copy(frame.left - 10, frame.top - 10, frame.Width() + 20, frame.Height() + 20),
         "items/embedded_object");
 
-    // A double click on the object opens its copy in the default program.
+    // A double click on the object opens its copy in the default program;
+    // the object shows hatched while it is open.
     const QPoint at = WidgetPointOf(frame);
     Click(at);
+    const QRect inside(frame.left, frame.top, frame.Width(), frame.Height());
     DoubleClick(at);
     ASSERT_EQ(urls.size(), 1u);
+    test_support::ExpectPicture(Shown().copy(inside), "items/embedded_object_open");
     ASSERT_TRUE(urls[0].isLocalFile());
     const QString copy = urls[0].toLocalFile();
     EXPECT_EQ(QFileInfo(copy).fileName(), "quarters.png");
