@@ -268,11 +268,16 @@ TEST_F(EmbeddedObjectWindow, DroppedFilesAreEmbeddedOrOpenedAndTextIsNoFile)
     const QString drawing = dir.path() + "/other.tsy";
     ASSERT_TRUE(doc->OnSaveDocument(saved.toUtf8().constData()));
     ASSERT_TRUE(QFile::copy(saved, drawing));
+    // File managers give the path as text too: the file is what counts.
     QMimeData drawings;
     drawings.setUrls({ QUrl::fromLocalFile(drawing) });
+    drawings.setText(drawing);
+    const int before = doc->GetNextEntityID();
     EXPECT_TRUE(test_support::UserDropFromOutside(widget, dropAt, &drawings));
     ASSERT_TRUE(app->GetCurrentDocument());
     EXPECT_NE(app->GetCurrentDocument(), doc);
+    // Not inserted into this drawing as a symbol.
+    EXPECT_EQ(doc->GetNextEntityID(), before);
     EXPECT_EQ(
         std::string(app->GetCurrentDocument()->GetPathName().GetString()), drawing.toStdString());
 }
