@@ -404,6 +404,8 @@ void COleClientItem::ReplaceContents(std::vector<BYTE> bytes)
 
 void COleClientItem::CopyDataFrom(const COleClientItem& other)
 {
+    if (m_dwItemNumber == 0)
+        m_dwItemNumber = GetNewItemNumber();
     m_storage = other.m_storage;
     m_displayName = other.m_displayName;
     m_mimeType = other.m_mimeType;

@@ -100,7 +100,8 @@ public:
     // from "Contents" and were taken in (the watcher calls it).
     BOOL TakeBackOpenCopy();
 
-    // Takes the storage and description of `other` (sharing its data).
+    // Takes the storage and description of `other` (sharing its data); an
+    // item without a number gets one.
     void CopyDataFrom(const COleClientItem& other);
 
     const std::vector<BYTE>* GetContents() const;

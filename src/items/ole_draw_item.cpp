@@ -100,7 +100,15 @@ void COleDrawEntity::Serialize(CArchive& ar)
         ar.WriteObject(m_pOleItem);
         return;
     }
-    SetOleItem(static_cast<COleDrawItem*>(ar.ReadObject(RUNTIME_CLASS(COleDrawItem))));
+    auto* item = static_cast<COleDrawItem*>(ar.ReadObject(RUNTIME_CLASS(COleDrawItem)));
+    if (item && item->GetOwner() && item->GetOwner() != this) {
+        // A file that gives one object to two entities: each gets its own,
+        // so that an object always names the one entity that holds it.
+        auto* copy = new COleDrawItem(item->GetDrawingDocument(), nullptr);
+        copy->CopyDataFrom(*item);
+        item = copy;
+    }
+    SetOleItem(item);
 }
 
 void COleDrawEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)

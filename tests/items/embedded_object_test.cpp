@@ -205,6 +205,55 @@ TEST_F(EmbeddedObjects, ACopyHasAnObjectOfItsOwnWithTheSameData)
     EXPECT_NE(clone->GetOleItem(), entity->GetOleItem());
     EXPECT_EQ(clone->GetOleItem()->GetOwner(), clone);
     EXPECT_EQ(*clone->GetOleItem()->GetContents(), source);
+    // Each copy has a storage of its own in the file.
+    auto* second = dynamic_cast<COleDrawEntity*>(
+        entity->CloneIntoDocument(doc.GetRootGroup()->GetID(), &doc));
+    ASSERT_TRUE(second && second->GetOleItem());
+    const std::string file = Path("copies.tsy");
+    ASSERT_TRUE(doc.SaveDrawingFile(file.c_str()));
+    CCompoundFileReader reader;
+    ASSERT_TRUE(reader.Open(file.c_str()));
+    for (const COleDrawEntity* holder : { entity, clone, second }) {
+        const CString name = holder->GetOleItem()->GetStorageName() + "/Contents";
+        std::vector<BYTE> stored;
+        EXPECT_TRUE(reader.ReadStream(name, stored)) << name.GetString();
+        EXPECT_EQ(stored, source) << name.GetString();
+    }
+}
+
+TEST_F(EmbeddedObjects, AnObjectGivenToTwoEntitiesIsCopiedForTheSecond)
+{
+    const std::vector<BYTE> source = PngBytes(8, 8, qRgb(90, 0, 90));
+    COleDrawEntity* first = InsertObjectFromFile(doc, nullptr, Write("p.png", source).c_str());
+    ASSERT_TRUE(first);
+    const CPoint3D corners[4] = { { 0, 0, 0 }, { 5, 0, 0 }, { 5, 5, 0 }, { 0, 5, 0 } };
+    auto* second = new COleDrawEntity(&doc, doc.GetRootGroup(), first->GetOleItem(), corners, 4);
+    // Both records in one archive: the second names the object written with
+    // the first.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteObject(first);
+        ar.WriteObject(second);
+        ar.Close();
+    }
+    CKrdDoc other;
+    ASSERT_TRUE(other.OnNewDocument());
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    ar.m_pDocument = &other;
+    auto* a = dynamic_cast<COleDrawEntity*>(ar.ReadObject(nullptr));
+    auto* b = dynamic_cast<COleDrawEntity*>(ar.ReadObject(nullptr));
+    ar.Close();
+    ASSERT_TRUE(a && b && a->GetOleItem() && b->GetOleItem());
+    EXPECT_NE(a->GetOleItem(), b->GetOleItem());
+    EXPECT_EQ(a->GetOleItem()->GetOwner(), a);
+    EXPECT_EQ(b->GetOleItem()->GetOwner(), b);
+    EXPECT_NE(a->GetOleItem()->GetItemNumber(), b->GetOleItem()->GetItemNumber());
+    EXPECT_EQ(*b->GetOleItem()->GetContents(), source);
+    // Entities read outside a drawing's store are the test's to delete.
+    delete a;
+    delete b;
 }
 
 TEST_F(EmbeddedObjects, ADescriptionOfAnotherVersionIsSkipped)
