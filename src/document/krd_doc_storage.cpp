@@ -287,6 +287,7 @@ struct CKrdDoc::LoadSnapshot {
         , cardPage(document.m_cardPage)
         , command(document.m_currentCommand)
         , modified(document.IsModified())
+        , itemCount(document.m_drawItems.items.size())
     {
         for (const auto& [id, entity] : document.m_idMap)
             marks.emplace_back(id, entity->GetMark());
@@ -300,6 +301,14 @@ struct CKrdDoc::LoadSnapshot {
                 entity->Delete();
         }
         doc.SetNextEntityID(nextID);
+        // The items the failed read made (their entities are gone) go too.
+        auto& items = doc.m_drawItems.items;
+        while (items.size() > itemCount) {
+            CDocItem* item = items.back();
+            items.pop_back();
+            item->SetDocument(nullptr);
+            delete item;
+        }
         for (const auto& [id, mark] : marks) {
             if (CEntity* entity = doc.FindById(id))
                 entity->SetMark(mark);
@@ -334,6 +343,7 @@ struct CKrdDoc::LoadSnapshot {
     int cardPage;
     WORD command;
     BOOL modified;
+    std::size_t itemCount;
     std::vector<std::pair<int, BYTE>> marks;
 };
 

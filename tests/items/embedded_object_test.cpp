@@ -186,6 +186,41 @@ TEST_F(EmbeddedObjects, StoragesComeBackByteForByteWithWhatAnotherProgramPutTher
     EXPECT_TRUE(reader.HasStorage("Embedding 1/Empty"));
 }
 
+TEST_F(EmbeddedObjects, ACutOffDrawingFailsToLoadAndLeavesNoObject)
+{
+    ASSERT_TRUE(
+        InsertObjectFromFile(doc, nullptr, Write("o.png", PngBytes(8, 8, qRgb(5, 5, 5))).c_str()));
+    auto* rect = new CRectItem(&doc);
+    ASSERT_TRUE(rect->CreateFromData(Bytes("words"), CString("w.txt")));
+    const std::string whole = Path("whole.tsy");
+    ASSERT_TRUE(doc.SaveDrawingFile(whole.c_str()));
+    CCompoundFileReader reader;
+    ASSERT_TRUE(reader.Open(whole.c_str()));
+    const auto all = ReadObjectStorage(reader, nullptr);
+    ASSERT_TRUE(all && all->streams.count("Contents"));
+    const std::vector<BYTE> contents = all->streams.at("Contents");
+    // Every cut from the first object's record on.
+    const std::vector<BYTE> name = Bytes("COleDrawItem");
+    const auto at = std::search(contents.begin(), contents.end(), name.begin(), name.end());
+    ASSERT_NE(at, contents.end());
+    for (std::size_t cut = std::size_t(at - contents.begin()); cut < contents.size(); ++cut) {
+        auto streams = *all;
+        streams.streams["Contents"].resize(cut);
+        const std::string file = Path("cut.tsy");
+        {
+            CCompoundFileWriter writer;
+            ASSERT_TRUE(writer.Create(file.c_str()));
+            for (const auto& [stream, data] : streams.streams)
+                ASSERT_TRUE(writer.AddStream(stream.c_str(), data));
+            ASSERT_TRUE(writer.Commit());
+        }
+        CKrdDoc reopened;
+        ASSERT_TRUE(reopened.OnNewDocument());
+        EXPECT_FALSE(reopened.LoadDrawingFile(file.c_str())) << cut;
+        EXPECT_TRUE(ItemsOf<COleClientItem>(reopened).empty()) << cut;
+    }
+}
+
 TEST_F(EmbeddedObjects, ACopyHasAnObjectOfItsOwnWithTheSameData)
 {
     const std::vector<BYTE> source = PngBytes(8, 8, qRgb(0, 0, 200));

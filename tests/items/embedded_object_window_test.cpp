@@ -263,7 +263,8 @@ TEST_F(EmbeddedObjectWindow, DroppedFilesAreEmbeddedOrOpenedAndTextIsNoFile)
         EXPECT_EQ(Objects().size(), 1u) << c.what;
     }
 
-    // A drawing file opens in a window of its own.
+    // A drawing file opens in a window of its own; the untouched drawing
+    // the drop landed on (saved just now) gives way to it.
     const QString saved = dir.path() + "/saved.tsy";
     const QString drawing = dir.path() + "/other.tsy";
     ASSERT_TRUE(doc->OnSaveDocument(saved.toUtf8().constData()));
@@ -272,14 +273,16 @@ TEST_F(EmbeddedObjectWindow, DroppedFilesAreEmbeddedOrOpenedAndTextIsNoFile)
     QMimeData drawings;
     drawings.setUrls({ QUrl::fromLocalFile(drawing) });
     drawings.setText(drawing);
-    const int before = doc->GetNextEntityID();
     EXPECT_TRUE(test_support::UserDropFromOutside(widget, dropAt, &drawings));
+    for (int i = 0; i < 50
+         && (!app->GetCurrentDocument() || app->GetCurrentDocument()->GetViews().size() != 1);
+         ++i)
+        QApplication::processEvents();
     ASSERT_TRUE(app->GetCurrentDocument());
-    EXPECT_NE(app->GetCurrentDocument(), doc);
-    // Not inserted into this drawing as a symbol.
-    EXPECT_EQ(doc->GetNextEntityID(), before);
-    EXPECT_EQ(
-        std::string(app->GetCurrentDocument()->GetPathName().GetString()), drawing.toStdString());
+    TakeCurrentDrawing();
+    EXPECT_EQ(std::string(doc->GetPathName().GetString()), drawing.toStdString());
+    // The drawing as it was saved, with its one object.
+    EXPECT_EQ(Objects().size(), 1u);
 }
 
 TEST_F(EmbeddedObjectWindow, PasteSpecialPutsAPictureObjectWhereTheCursorStands)
