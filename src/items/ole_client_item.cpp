@@ -398,6 +398,7 @@ void COleClientItem::ReplaceContents(std::vector<BYTE> bytes)
     m_extent = HimetricOf(presentation.size());
     storage->streams[kPresentationStream] = PngOf(presentation);
     storage->streams[kContentsStream] = std::move(bytes);
+    m_replaced = m_storage;
     m_storage = std::move(storage);
     DropPresentation();
 }
@@ -474,17 +475,37 @@ BOOL COleClientItem::Open()
         // old one end the file's watch: the folder's change brings it back.
         open->watcher.addPath(open->path);
         open->watcher.addPath(open->folder.path());
-        OpenCopy* raw = open.get();
-        const auto changed = [this, raw] {
-            if (!raw->watcher.files().contains(raw->path) && QFileInfo::exists(raw->path))
-                raw->watcher.addPath(raw->path);
-            TakeBackOpenCopy();
-        };
-        QObject::connect(&open->watcher, &QFileSystemWatcher::fileChanged, changed);
-        QObject::connect(&open->watcher, &QFileSystemWatcher::directoryChanged, changed);
         m_open = std::move(open);
+        WatchOpenCopy();
     }
     return OpenUrlWithDefaultProgram(QUrl::fromLocalFile(m_open->path)) ? TRUE : FALSE;
+}
+
+void COleClientItem::WatchOpenCopy()
+{
+    OpenCopy* raw = m_open.get();
+    QObject::disconnect(&raw->watcher, nullptr, nullptr, nullptr);
+    const auto changed = [this, raw] {
+        if (!raw->watcher.files().contains(raw->path) && QFileInfo::exists(raw->path))
+            raw->watcher.addPath(raw->path);
+        TakeBackOpenCopy();
+    };
+    QObject::connect(&raw->watcher, &QFileSystemWatcher::fileChanged, changed);
+    QObject::connect(&raw->watcher, &QFileSystemWatcher::directoryChanged, changed);
+}
+
+void COleClientItem::HandOpenCopyTo(COleClientItem& other)
+{
+    if (!m_open || &other == this)
+        return;
+    other.m_open = std::move(m_open);
+    other.WatchOpenCopy();
+}
+
+bool COleClientItem::HeldDataBefore(const COleClientItem& other) const
+{
+    const std::shared_ptr<const CObjectStorage> replaced = m_replaced.lock();
+    return replaced && replaced == other.m_storage;
 }
 
 BOOL COleClientItem::TakeBackOpenCopy()

@@ -121,12 +121,18 @@ protected:
     virtual void OnCopyChanged(std::vector<BYTE> bytes);
     // Replaces contents (and presentation) by a new storage.
     void ReplaceContents(std::vector<BYTE> bytes);
+    // The open copy and its watch go over to `other`.
+    void HandOpenCopyTo(COleClientItem& other);
+    // Whether `other` holds the data this item had before its last change
+    // (the object an Undo of that change brought back).
+    bool HeldDataBefore(const COleClientItem& other) const;
 
 private:
     struct OpenCopy;
     struct PictureClose {
         void operator()(CPicture* picture) const;
     };
+    void WatchOpenCopy();
     void ReadDescription(CArchive& ar);
     void WriteDescription(CArchive& ar) const;
     CPicture* Presentation() const;
@@ -138,6 +144,7 @@ private:
     CString m_mimeType;
     CSize m_extent { 0, 0 };
     std::shared_ptr<const CObjectStorage> m_storage;
+    std::weak_ptr<const CObjectStorage> m_replaced;
     mutable std::unique_ptr<CPicture, PictureClose> m_presentation;
     mutable bool m_presentationRead = false;
     std::unique_ptr<OpenCopy> m_open;

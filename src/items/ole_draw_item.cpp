@@ -57,6 +57,18 @@ void COleDrawItem::InvalidateItem()
 void COleDrawItem::OnCopyChanged(std::vector<BYTE> bytes)
 {
     CKrdDoc* document = GetDrawingDocument();
+    if (document && !IsInUse()) {
+        // An Undo of the last change put the object as it was back in the
+        // drawing: the copy now belongs to that one.
+        for (std::size_t position = document->GetFirstDrawItemPosition(); position != 0;) {
+            auto* shown = dynamic_cast<COleDrawItem*>(document->GetNextDrawItem(position));
+            if (shown && shown != this && shown->IsInUse() && HeldDataBefore(*shown)) {
+                HandOpenCopyTo(*shown);
+                shown->OnCopyChanged(std::move(bytes));
+                return;
+            }
+        }
+    }
     if (!document || !IsInUse()) {
         ReplaceContents(std::move(bytes));
         return;

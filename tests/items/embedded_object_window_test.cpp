@@ -226,6 +226,24 @@ TEST_F(EmbeddedObjectWindow, InsertedFileIsShownSavedOpenedAndItsChangeIsOneUndo
     ASSERT_TRUE(Objects()[0]->GetOleItem());
     EXPECT_EQ(*Objects()[0]->GetOleItem()->GetContents(), FileBytes(source));
     EXPECT_EQ(QuarterColours(Shown(), frame), kQuarterColours);
+
+    // Saved once more after the Undo: the object shown takes it, and one
+    // Undo again gives the first picture back.
+    QImage green(40, 30, QImage::Format_RGB32);
+    green.fill(qRgb(0, 128, 64));
+    ASSERT_TRUE(green.save(copy, "PNG"));
+    const std::vector<BYTE> again = FileBytes(copy);
+    QDeadlineTimer second(20000);
+    while (!second.hasExpired() && Objects().size() == 1 && Objects()[0]->GetOleItem()
+        && *Objects()[0]->GetOleItem()->GetContents() != again)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(Objects().size(), 1u);
+    ASSERT_EQ(*Objects()[0]->GetOleItem()->GetContents(), again);
+    EXPECT_EQ(QuarterColours(Shown(), frame), std::vector<QRgb>(4, qRgb(0, 128, 64)));
+    Command(kUndo);
+    QApplication::processEvents();
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(*Objects()[0]->GetOleItem()->GetContents(), FileBytes(source));
 }
 
 TEST_F(EmbeddedObjectWindow, DroppedFilesAreEmbeddedOrOpenedAndTextIsNoFile)
