@@ -292,6 +292,10 @@ public:
     void OnOpenRecentFile(UINT id);
     void OnUpdateRecentFileMenu(CCmdUI* ui);
     BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags) override;
+    BOOL OpenDroppedDrawing(const char* path) override
+    {
+        return OpenDocumentFile(path) ? TRUE : FALSE;
+    }
     BOOL PromptOpenPicture(CString& path, BOOL allPictures) override;
     BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD flags) override;
     BOOL IsFileDialogOpen() const override { return m_fileDialogOpen; }

@@ -640,6 +640,9 @@ public:
     virtual BOOL PromptOpenDrawing(CString& path, UINT titleId, DWORD flags);
     virtual BOOL PromptSaveDrawing(CString& path, UINT titleId, DWORD flags);
     virtual BOOL IsFileDialogOpen() const { return FALSE; }
+    // Opens the drawing file in a window of its own (File Open's way); FALSE
+    // when it cannot be read. The plain instance opens nothing.
+    virtual BOOL OpenDroppedDrawing(const char* path) { return (void)path, FALSE; }
     virtual void AddToRecentFileList(const char* path);
     virtual BOOL SaveForeignCopy(CKrdDoc& document, const char* path);
     virtual int ReadSymbolRecords(CDC* dc, CViewPort* view, std::intptr_t handle,

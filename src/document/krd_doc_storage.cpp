@@ -288,6 +288,7 @@ struct CKrdDoc::LoadSnapshot {
         , cardPage(document.m_cardPage)
         , command(document.m_currentCommand)
         , modified(document.IsModified())
+        , itemCount(document.m_drawItems.items.size())
     {
         for (const auto& [id, entity] : document.m_idMap)
             marks.emplace_back(id, entity->GetMark());
@@ -301,6 +302,14 @@ struct CKrdDoc::LoadSnapshot {
                 entity->Delete();
         }
         doc.SetNextEntityID(nextID);
+        // The items the failed read made (their entities are gone) go too.
+        auto& items = doc.m_drawItems.items;
+        while (items.size() > itemCount) {
+            CDocItem* item = items.back();
+            items.pop_back();
+            item->SetDocument(nullptr);
+            delete item;
+        }
         for (const auto& [id, mark] : marks) {
             if (CEntity* entity = doc.FindById(id))
                 entity->SetMark(mark);
@@ -335,6 +344,7 @@ struct CKrdDoc::LoadSnapshot {
     int cardPage;
     WORD command;
     BOOL modified;
+    std::size_t itemCount;
     std::vector<std::pair<int, BYTE>> marks;
 };
 
@@ -449,8 +459,15 @@ void CKrdDoc::WriteContents(CArchive& ar)
     if (ar.m_pDocument == this && m_saveStorage)
         WriteSideStreams();
     ar << m_pageLayoutKind << m_paperOrientation << m_cardPage;
-    // The embedded items: none.
-    ar.WriteCount(0);
+    // The embedded objects after the entities (those an entity wrote are
+    // back references here).
+    std::vector<CDocItem*> listed;
+    for (CDocItem* item : m_drawItems.items)
+        if (item->IsSavedWithItemList())
+            listed.push_back(item);
+    ar.WriteCount(DWORD(listed.size()));
+    for (CDocItem* item : listed)
+        ar.WriteObject(item);
     m_currentCommand = kIdleCommand;
 }
 
@@ -476,9 +493,11 @@ void CKrdDoc::ReadContents(CArchive& ar)
                 SetCardPage(page);
         }
     }
-    // FIXME: embedded items are neither written nor read yet; items a later
-    // version writes after their count are left unread.
-    ar.ReadCount();
+    // The embedded objects; each joins the document as it is read.
+    const DWORD items = ar.ReadCount();
+    for (DWORD i = 0; i < items; ++i)
+        if (!dynamic_cast<CDocItem*>(ar.ReadObject(RUNTIME_CLASS(CDocItem))))
+            AfxThrowArchiveException(CArchiveException::badClass);
     // Taken once the drawing itself has been read.
     if (std::vector<BYTE> printing;
         m_loadStorage && m_loadStorage->ReadStream("PRINTING", printing) && !printing.empty())

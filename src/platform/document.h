@@ -31,6 +31,9 @@ public:
         (void)writer;
         return TRUE;
     }
+    // Whether the document's archive lists the item after its entities (the
+    // embedded objects); not in the base.
+    virtual BOOL IsSavedWithItemList() const { return FALSE; }
     void SetDocument(CDocument* document) { m_pDocument = document; }
 
 private:

@@ -774,6 +774,16 @@ protected:
     LRESULT OnBarNotify(NMHDR* header);
     // Date/Time: the chosen line of the date and time dialog is typed.
     void InsertDateTime(CTxtBxCtl& editor);
+    // Embedded objects (krd_view_objects.cpp). 57856: Insert Object.
+    void OnInsertObject();
+    // Opens the selected embedded object; FALSE when none is selected.
+    BOOL OpenSelectedObject();
+    // The rectangle items, on top of the drawing.
+    void DrawRectItems(CDC* dc);
+    // 57639: Paste Special. The clipboard's drawing, or its picture or text
+    // as an object (a rectangle item), goes to the view's current point.
+    void OnPasteSpecial();
+    void OnUpdatePasteSpecial(CCmdUI* cmdUI);
     // 10547: the target text box's wrap switch.
     void OnToggleTextWrapping();
     void OnUpdateTextWrapping(CCmdUI* cmdUI);

@@ -136,11 +136,14 @@ const CommandMap* CKrdView::GetCommandMap() const
             E::Command(1091, &CKrdView::OnFontColor),
             E::Command(7017, &CKrdView::OnFillColor),
             E::Command(10547, &CKrdView::OnToggleTextWrapping),
+            E::Command(57856, &CKrdView::OnInsertObject),
+            E::Command(57639, &CKrdView::OnPasteSpecial),
             // Text typed on the canvas (krd_view_typing.cpp).
             E::Command(10110, &CKrdView::OnTextArt),
             E::Command(10104, &CKrdView::OnTextInputCommit),
             E::Command(10105, &CKrdView::OnEditTextInPlace),
             E::Update(10547, &CKrdView::OnUpdateTextWrapping),
+            E::Update(57639, &CKrdView::OnUpdatePasteSpecial),
         });
     return &map;
 }

@@ -237,6 +237,7 @@ void CKrdView::OnLButtonDblClk(UINT flags, CPoint point)
     } else if (OpenTextBoxUnder(point)) {
         // Its release is the double click's, wherever the drawing moved.
         m_eatenButton = MK_LBUTTON;
+    } else if (OpenSelectedObject()) {
     } else {
         OpenSelectedTextBox();
         // A text opens the Text Art dialog on itself, and so does a 3-D Text

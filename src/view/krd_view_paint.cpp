@@ -294,6 +294,7 @@ void CKrdView::OnDraw(CDC* dc)
         }
     }
     dc->SelectClipRgn(nullptr);
+    DrawRectItems(dc);
     m_painting = 0;
     ValidateRect(nullptr);
     RefreshTextBoxEditor();

@@ -6,6 +6,7 @@
 #include "platform/drop_target.h"
 #include "platform/global_memory.h"
 #include "view/drawing_drop.h"
+#include "view/file_drop.h"
 #include "view/krd_view.h"
 
 #include <QFileInfo>
@@ -23,10 +24,11 @@ public:
     {
         AcceptFormat(CF_TEXT);
         AcceptFormat(DroppedDrawingFormat());
+        AcceptFormat(CF_HDROP);
     }
     DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD, CPoint) override
     {
-        if (HasDroppedDrawing(data))
+        if (HasDroppedDrawing(data) || HasDroppedFiles(data))
             return DROPEFFECT_COPY;
         return Path(data).IsEmpty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
     }
@@ -38,6 +40,8 @@ public:
     {
         if (HasDroppedDrawing(data))
             return DropDrawing(m_view, data, point);
+        if (HasDroppedFiles(data))
+            return DropFilesOnView(m_view, data->GetFiles(), point);
         const CString path = Path(data);
         CKrdDoc* document = m_view->GetDocument();
         if (path.IsEmpty() || !document)

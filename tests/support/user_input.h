@@ -13,7 +13,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -120,6 +122,29 @@ inline void UserPressButton(QWidget* button)
 {
     ASSERT_TRUE(button && button->isVisible());
     UserClick(button, button->rect().center());
+}
+
+// Data that another program drags in and lets go at `at` (a file manager's
+// files, say): the drag's entry, a move and the drop go to the top-level
+// window as the platform delivers a drag from outside the program. Whether
+// the drop was taken.
+inline bool UserDropFromOutside(
+    QWidget* widget, QPoint at, QMimeData* data, Qt::DropActions actions = Qt::CopyAction)
+{
+    QWindow* window = PlatformWindowOf(widget);
+    if (!window) {
+        ADD_FAILURE() << "no window to drop on";
+        return false;
+    }
+    const QPoint local = WindowPoint(widget, at);
+    QDragEnterEvent enter(local, actions, data, Qt::NoButton, {});
+    QApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(local, actions, data, Qt::NoButton, {});
+    QApplication::sendEvent(window, &move);
+    QDropEvent drop(QPointF(local), actions, data, Qt::NoButton, {});
+    QApplication::sendEvent(window, &drop);
+    LetTheLoopRun(1);
+    return drop.isAccepted();
 }
 
 // One notch (120) of the wheel per `notches`, away from the user when
