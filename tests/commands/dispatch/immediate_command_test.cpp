@@ -30,7 +30,7 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
         WORD id;
         const char* target;
     } cases[] = { { 10952, "CKrdCmdExec" }, { 10197, "the keyboard page of the Options sheet" },
-        { 10474, "CPageLayoutDlg" }, { 57639, "the view's paste special" } };
+        { 10115, "the DWG exchange" }, { 57639, "the view's paste special" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         app.failures.clear();
