@@ -10,7 +10,10 @@ certificate, 160 x 480;
 11193-11198: the occasions, 100 x 100;
 11199-11202, 11207-11214, 11216-11218: the card designs, 130 x 130;
 11219, 11220: the certificate designs, 139 x 130 and 132 x 130;
-11204: the picture beside the wizard's texts, 135 x 210.
+11204: the picture beside the wizard's texts, 135 x 210;
+the Text Art Design Assistant's: 4350 (Attention Getters, 161 x 48), 4343
+(Titles, 92 x 96), 4344 (Headlines, 89 x 66), 4345 (Logo, 181 x 181), the
+side picture 5348 (94 x 339) and 4342 (140 x 210).
 Run this again after changing a drawing.
 """
 import math
@@ -299,6 +302,53 @@ def main():
     flower(side, 40, 130, 14, PINK)
     flower(side, 95, 130, 14, PURPLE)
     side.png(os.path.join(OUT, "11204.png"))
+    assistant()
+
+
+def letters(img, x, y, height, count, colours, gap=3):
+    """Block letters: a bar and a bowl each, in turn of the colours."""
+    w = height * 2 // 3
+    for k in range(count):
+        c = colours[k % len(colours)]
+        lx = x + k * (w + gap)
+        img.fill(lx, y, lx + w // 3, y + height, c)
+        img.fill(lx, y, lx + w, y + height // 5, c)
+        img.fill(lx, y + height * 2 // 5, lx + w * 3 // 4, y + height * 3 // 5, c)
+
+
+def assistant():
+    attention = Canvas(161, 48, WHITE)
+    attention.fill(2, 2, 158, 45, YELLOW)
+    attention.frame(2, 2, 158, 45, RED)
+    letters(attention, 10, 10, 28, 6, [RED, ORANGE])
+    attention.png(os.path.join(OUT, "4350.png"))
+    titles = Canvas(92, 96, WHITE)
+    letters(titles, 8, 12, 22, 4, [BLUE])
+    for y in (50, 60, 70, 80):
+        titles.line(8, y, 84, y, SHADE)
+    titles.png(os.path.join(OUT, "4343.png"))
+    headlines = Canvas(89, 66, WHITE)
+    letters(headlines, 4, 4, 16, 5, [INK])
+    for y in range(28, 62, 6):
+        headlines.line(4, y, 40, y, SHADE)
+        headlines.line(48, y, 84, y, SHADE)
+    headlines.png(os.path.join(OUT, "4344.png"))
+    logo = Canvas(181, 181, WHITE)
+    logo.disc(90, 90, 80, BLUE)
+    logo.disc(90, 90, 60, WHITE)
+    star(logo, 90, 90, 50, GOLD)
+    logo.png(os.path.join(OUT, "4345.png"))
+    side = Canvas(94, 339, (0, 60, 130))
+    for k in range(6):
+        star(side, 47, 30 + k * 55, 18, YELLOW if k % 2 else WHITE)
+    side.png(os.path.join(OUT, "5348.png"))
+    page = Canvas(140, 210, WHITE)
+    page.fill(10, 10, 129, 199, (245, 245, 250))
+    page.frame(10, 10, 129, 199, SHADE)
+    letters(page, 22, 30, 30, 4, [RED, BLUE, GREEN, ORANGE])
+    for y in range(90, 190, 12):
+        page.line(22, y, 118, y, WRITING)
+    page.png(os.path.join(OUT, "4342.png"))
 
 
 if __name__ == "__main__":

@@ -30,6 +30,7 @@
 #include "platform/win_app.h"
 #include "platform/wnd.h"
 #include "ui/dialogs/card/card_wizard.h"
+#include "ui/dialogs/card/text_art_assistant.h"
 
 #include <string>
 #include <vector>
@@ -100,6 +101,13 @@ BOOL OnAttributePopup(CKrdDoc&, UINT id, void*)
 BOOL RunWizard(CKrdDoc& document, UINT, void*)
 {
     card::RunWizardCommand(document);
+    return TRUE;
+}
+
+// Text Art Design Assistant...: its pages, then the Text Art they describe.
+BOOL RunTextArtAssistant(CKrdDoc& document, UINT, void*)
+{
+    card::RunTextArtAssistant(document);
     return TRUE;
 }
 
@@ -846,6 +854,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10899, kNested), // Redo stack
     Handler(10904, &OnResetPicture, "OnResetPicture"), // Reset picture
     Handler(10920, &RunWizard, "RunWizardCommand"), // Wizard...
+    Handler(10921, &RunTextArtAssistant, "RunTextArtAssistant"), // Text Art Design Assistant...
     Handler(10929, &OnShowAerialView, "OnShowAerialView"), // Aerial View
     WorkWaits(Handler(10954, &DoNothing, "no action"), kWaitsForTextureDialog), // Texture
     Handler(10955, &OnToggleSmartMouse, "OnToggleSmartMouse"), // Smartmouse
