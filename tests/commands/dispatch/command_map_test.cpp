@@ -174,7 +174,7 @@ TEST_F(CommandMapTest, EntriesByKindAsTheDocumentMapHasThem)
             break;
         }
     }
-    EXPECT_EQ(commands, 536); // Text Art (10110) is the view's, Hyperlink (10999) the application's
+    EXPECT_EQ(commands, 537); // Text Art (10110) is the view's, Hyperlink (10999) the application's
     EXPECT_EQ(ranges, 1);
     EXPECT_EQ(withResult, 6);
     // 224, the snap rule of Midpoint (15438), which the rule of 15425 to
