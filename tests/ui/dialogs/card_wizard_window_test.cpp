@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cmath>
 
@@ -287,6 +288,56 @@ TEST_F(CardWizardWindow, TheCardPrintsOnOneSheetWithTheInsideTurned)
     // about the upper half's middle it lies 3.2-3.75 across, 4.25-4.4 down.
     EXPECT_TRUE(DarkIn(fine, QRect(at(3.2), at(4.22), at(0.55), at(0.2))));
     EXPECT_FALSE(DarkIn(fine, QRect(at(4.75), at(1.05), at(0.55), at(0.2))));
+}
+
+// File > New with "Show Wizard When New Document" on brings the wizard up on
+// the new drawing; its check box turns the setting off at once, even when
+// the wizard is cancelled, and the next New brings no wizard.
+TEST_F(CardWizardWindow, NewDrawingBringsTheWizardWhileTheSettingIsOn)
+{
+    constexpr WORD kNew = 10227;
+    frame->SetShowWizard(TRUE);
+    int shown = 0;
+    WhenModalShown(
+        "Tessaly Wizard",
+        [](QWidget* window) {
+            CPropertySheet* sheet = SheetOf(window);
+            ASSERT_TRUE(sheet);
+            CPropertyPage* page = sheet->GetActivePage();
+            ASSERT_TRUE(page);
+            auto* check
+                = dynamic_cast<CDialogControl*>(page->GetDlgItem(card::CWizardKindPage::IDC_SHOW));
+            ASSERT_TRUE(check);
+            auto* box = qobject_cast<QAbstractButton*>(check->GetControlWidget());
+            ASSERT_TRUE(box);
+            EXPECT_TRUE(box->isChecked());
+            UserClick(box, QPoint(box->height() / 2, box->height() / 2));
+            EXPECT_FALSE(box->isChecked());
+            PressSheetButton(*sheet, "Cancel");
+        },
+        &shown);
+    Command(kNew);
+    for (int turn = 0; turn < 50 && shown == 0; ++turn)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(frame->GetShowWizard());
+
+    // A wizard that came up all the same is counted and closed.
+    int again = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&again] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (CPropertySheet* sheet = SheetOf(top); sheet && top->isVisible()) {
+                ++again;
+                sheet->EndDialog(IDCANCEL);
+            }
+    });
+    watch.start();
+    Command(kNew);
+    LetTheLoopRun(20);
+    watch.stop();
+    EXPECT_EQ(again, 0);
 }
 
 } // namespace
