@@ -242,7 +242,18 @@ TEST_F(CardWizardWindow, ChoosingAgainReplacesThePagesBehindTheFirst)
         EXPECT_EQ(sheet.GetPageCount(), 4);
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
         PressSheetButton(sheet, "< Back");
+        // A click shows the kind's preview; the keyboard moves the
+        // selection without it.
+        auto* first = dynamic_cast<card::CWizardKindPage*>(sheet.GetActivePage());
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->GetPreviewedKind(), 0);
         ClickItem(sheet, "Certificate");
+        EXPECT_EQ(first->GetPreviewedKind(), 1);
+        UserKeyInto(ListOf(sheet), Qt::Key_Left);
+        EXPECT_EQ(ListOf(sheet)->currentRow(), 0);
+        EXPECT_EQ(first->GetPreviewedKind(), 1);
+        UserKeyInto(ListOf(sheet), Qt::Key_Right);
+        ASSERT_EQ(ListOf(sheet)->currentRow(), 1);
         PressSheetButton(sheet, "Next >");
         EXPECT_EQ(sheet.GetPageCount(), 3);
         EXPECT_EQ(Items(sheet), (QStringList { "Good Idea!", "First Place!" }));
