@@ -307,6 +307,7 @@ public:
     int RunPointEntryDialog(WORD command, TypedPoint& point) override;
     BOOL RunDialogCommand(CKrdDoc& document, WORD command) override;
     int RunPictureOptionsDialog(UINT format, CPictureExportOptions& options) override;
+    int RunImageMapFormatDialog(CString& format, CPictureExportOptions& options) override;
     void AddToRecentFileList(const char* path) override;
     RecentFileList& GetRecentFiles() { return m_recentFiles; }
     // The drawing of the active drawing window, or null.

@@ -1,17 +1,21 @@
 // The modal dialogs the application shows for commands the lower layers
 // run: the typed point dialogs, Custom Angle, Custom Distance, the
 // typed-command box, the Size Position sheet, Nudge, Drawing Info, What's New and
-// the undo and redo history lists, the image file output setup.
+// the undo and redo history lists, the image file output setup and the
+// image map's picture format.
 #include "app/krd_app.h"
 
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "exchange/export/html_image_map.h"
+#include "platform/resources.h"
 #include "ui/dialogs/calculator_dlg.h"
 #include "ui/dialogs/command_box_dlg.h"
 #include "ui/dialogs/drawing_info_dlg.h"
 #include "ui/dialogs/drop_list_dlg.h"
 #include "ui/dialogs/image_output_setup_dlg.h"
 #include "ui/dialogs/nudge_dlg.h"
+#include "ui/dialogs/object_shadow_dlg.h"
 #include "ui/dialogs/point_entry_dlg.h"
 #include "ui/dialogs/scanner_source_dlg.h"
 #include "ui/dialogs/size_position_sheet.h"
@@ -32,6 +36,22 @@ int CKrdApp::RunPictureOptionsDialog(UINT format, CPictureExportOptions& options
     const int answer = ShowPictureOptionsDialog(options, format);
     frame.SetModalActive(wasModal);
     return answer;
+}
+
+int CKrdApp::RunImageMapFormatDialog(CString& format, CPictureExportOptions& options)
+{
+    CFrameContext& frame = GetFrameContext();
+    const BOOL wasModal = frame.SetModalActive(TRUE);
+    CGraphicsFormatDlg dialog;
+    const int answer = int(dialog.DoModal());
+    frame.SetModalActive(wasModal);
+    const int code = ImageMapFormatCode(dialog.m_format);
+    if (answer != IDOK || CGraphicsFormatDlg::s_index < 0 || CGraphicsFormatDlg::s_index > 2
+        || code == 0)
+        return IDCANCEL;
+    format = dialog.m_format;
+    options = GetSharedPictureExportOptions(UINT(code));
+    return IDOK;
 }
 
 BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
@@ -62,6 +82,9 @@ BOOL CKrdApp::RunDialogCommand(CKrdDoc& document, WORD command)
     case 10994: // Nudge
         if (document.HasSelection())
             RunNudgeDialog(document);
+        return TRUE;
+    case 10759: // Shadow
+        RunObjectShadowDialog(document);
         return TRUE;
     case 10152: // Size && Position
         if (document.HasSelection())

@@ -576,6 +576,14 @@ public:
         (void)format, (void)options;
         return 2; // IDCANCEL
     }
+    // The Graphics Format dialog of the HTML image map: IDOK with `format`
+    // ("GIF", "JPG" or "PNG") and `options` (the program's picture options
+    // of that format), or IDCANCEL, nothing changed.
+    virtual int RunImageMapFormatDialog(CString& format, CPictureExportOptions& options)
+    {
+        (void)format, (void)options;
+        return 2; // IDCANCEL
+    }
 
     // Printing: the Print command (10017) on a drawing, the working print
     // settings and the job it settled for the view's page loop, the

@@ -241,8 +241,19 @@ public:
         return -1;
     }
     virtual CPoint3D GetCurrentPoint() const;
+    // The drag image: the selected entities drawn on white over the
+    // selection's device rectangle (widened by 2 pixels, within the client
+    // area), stored inverted, and that rectangle. Built by
+    // BuildSelectionImage; none in a view without a window.
     virtual CBitmap* GetCacheBitmap() const;
     virtual CRect GetScrollBitmapRect() const;
+    virtual void BuildSelectionImage() { }
+    // The first drawing handle when the drag image was built: the world
+    // point the image moves from, whatever the command does to the handles.
+    virtual CPoint3D GetCacheBitmapAnchor() const { return CPoint3D(); }
+    // Combines the drag image into the window moved by (dx, dy) pixels in
+    // SRCINVERT: done twice at the same offset, the screen is as it was.
+    virtual void InvertSelectionImage(int dx, int dy) { (void)dx, (void)dy; }
 
     // Command feedback: what starting and ending a command asks of the view
     // that takes input. Without a window there is nothing to draw, focus or

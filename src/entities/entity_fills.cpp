@@ -590,7 +590,7 @@ void CEntity::WriteImageMapLine(
     if (!file || !IsSafeAreaLink(link.str()))
         return;
     const std::string line = std::string("<area shape=\"") + shape + "\" coords=\"" + coords.str()
-        + "\" href=\"" + EscapeHtml(link.str()) + "\">\n";
+        + " \" href = \"" + EscapeHtml(link.str()) + "\">\n";
     file->WriteString(line.c_str());
 }
 

@@ -21,7 +21,8 @@ inline constexpr int kCommandShadow = 10471;
 void DrawHandleFrameFeedback(
     CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count);
 // With a cached picture and one point: the picture shifted from the first
-// drawing handle to the point, in SRCINVERT. Else the handle frame.
+// drawing handle it was built at to the point, in SRCINVERT. Else the handle
+// frame.
 void DrawDragImageFeedback(
     CDC* dc, CViewPort* view, CKrdDoc& document, const CPoint3D* points, int count);
 // Rotate (point 0 the reference, point 1 the direction about the rotation

@@ -123,7 +123,7 @@ void DrawDragImageFeedback(
         DrawHandleFrameFeedback(dc, view, document, points, count);
         return;
     }
-    const CPoint3D world[2] = { points[0], document.GetHandlePoints()->points[0] };
+    const CPoint3D world[2] = { points[0], ViewPortOf(view).GetCacheBitmapAnchor() };
     CPoint3D device[2];
     ViewPortOf(view).WorldToDeviceExact(world, device, 2);
     const CRect rect = ViewPortOf(view).GetScrollBitmapRect();

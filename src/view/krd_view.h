@@ -104,6 +104,10 @@ public:
     BOOL HitTestWideLine(CEntity& entity, CPoint point) override;
     CPoint3D GetCurrentPoint() const override { return m_currentPoint; }
     CRect GetScrollBitmapRect() const override { return m_scrollBitmapRect; }
+    CBitmap* GetCacheBitmap() const override { return m_dragImage.get(); }
+    CPoint3D GetCacheBitmapAnchor() const override { return m_dragImageAnchor; }
+    void BuildSelectionImage() override;
+    void InvertSelectionImage(int dx, int dy) override;
     // The client rectangle, set by the window when it is sized.
     void SetClientRect(const CRect& rect) { m_clientRect = rect; }
     // Input state: the regular-shape flag and the drag, which the window's
@@ -466,6 +470,8 @@ private:
     CRect m_clientRect { 0, 0, 0, 0 };
     RECT m_pageDeviceRect {};
     CRect m_scrollBitmapRect { 0, 0, 0, 0 };
+    std::unique_ptr<CBitmap> m_dragImage;
+    CPoint3D m_dragImageAnchor;
     CPoint m_scrollPosition { 0, 0 };
     int m_scrollBars = 1;
     int m_focusLost = 0;

@@ -24,6 +24,7 @@
 #include "view/coordinate_readout.h"
 #include "view/point_snap.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -513,4 +514,80 @@ void CKrdView::ShowRulers(BOOL show)
     if (!frame || Rulers()[0] == nullptr)
         return;
     frame->SendMessage(CRulerBar::kShowRulersMessage, show ? 1 : 0, 0);
+}
+
+void CKrdView::BuildSelectionImage()
+{
+    m_dragImage.reset();
+    m_scrollBitmapRect = CRect(0, 0, 0, 0);
+    if (!m_ready || !m_document || !HasWindow())
+        return;
+    std::vector<CEntity*> selected;
+    const int count = m_document->CountSelected();
+    for (int n = 1; n <= count; ++n)
+        if (CEntity* entity = m_document->GetEntity(m_document->GetNthSelectedId(n) - 1))
+            selected.push_back(entity);
+    CRect box(0, 0, 0, 0);
+    for (CEntity* entity : selected) {
+        CRect area(0, 0, 0, 0);
+        entity->GetScreenRect(&area, this, 1);
+        if (!area.IsRectEmpty())
+            box = box.IsRectEmpty()
+                ? area
+                : CRect(std::min(box.left, area.left), std::min(box.top, area.top),
+                    std::max(box.right, area.right), std::max(box.bottom, area.bottom));
+    }
+    box.InflateRect(2, 2);
+    const CRect client = GetClientRect();
+    CRect within;
+    if (box.IsRectEmpty() || !within.IntersectRect(box, client))
+        return;
+
+    // The selection drawn on white over the whole client area, as the
+    // entities place themselves in client coordinates.
+    CClientDC screen(this);
+    CDC whole;
+    CBitmap wholePicture;
+    if (!whole.CreateCompatibleDC(&screen)
+        || !wholePicture.CreateCompatibleBitmap(&screen, client.Width(), client.Height()))
+        return;
+    CBitmap* oldWhole = whole.SelectObject(&wholePicture);
+    whole.FillSolidRect(0, 0, client.Width(), client.Height(), RGB(255, 255, 255));
+    CAppContext& app = GetAppContext();
+    const COLORREF paper = app.GetPaperColor();
+    app.SetPaperColor(RGB(255, 255, 255));
+    const WORD offscreen = m_document->GetOffscreenDrawFlag();
+    m_document->SetOffscreenDrawFlag(1);
+    for (CEntity* entity : selected)
+        entity->Draw(&whole, this, 0, 1);
+    m_document->SetOffscreenDrawFlag(offscreen);
+    app.SetPaperColor(paper);
+
+    auto image = std::make_unique<CBitmap>();
+    CDC part;
+    if (part.CreateCompatibleDC(&screen)
+        && image->CreateCompatibleBitmap(&screen, within.Width(), within.Height())) {
+        CBitmap* oldPart = part.SelectObject(image.get());
+        part.BitBlt(
+            0, 0, within.Width(), within.Height(), &whole, within.left, within.top, NOTSRCCOPY);
+        part.SelectObject(oldPart);
+        m_dragImage = std::move(image);
+        m_scrollBitmapRect = within;
+        m_dragImageAnchor = m_document->GetHandlePoints()->points[0];
+    }
+    whole.SelectObject(oldWhole);
+}
+
+void CKrdView::InvertSelectionImage(int dx, int dy)
+{
+    if (!m_dragImage || !HasWindow())
+        return;
+    CClientDC screen(this);
+    CDC memory;
+    if (!memory.CreateCompatibleDC(&screen))
+        return;
+    CBitmap* old = memory.SelectObject(m_dragImage.get());
+    screen.BitBlt(m_scrollBitmapRect.left + dx, m_scrollBitmapRect.top + dy,
+        m_scrollBitmapRect.Width(), m_scrollBitmapRect.Height(), &memory, 0, 0, SRCINVERT);
+    memory.SelectObject(old);
 }

@@ -1,6 +1,7 @@
 // The symbol library bar in the real window: a tab per sub-folder of the
 // symbol folder listing its drawings by their previews, and a drawing dragged
-// from a list onto the view inserted there as a symbol.
+// from a list onto the view inserted there as a symbol; a right click shows
+// the bars' pop-up.
 #include "../support/drawing_window.h"
 #include "../support/expected_picture.h"
 #include "document/krd_doc.h"
@@ -14,9 +15,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -138,4 +144,55 @@ TEST(DroppedSymbol, OnlyExistingDrawingFilesAreTaken)
     for (const Case& c : cases)
         EXPECT_EQ(!DroppedSymbolPath(FromQString(c.text)).IsEmpty(), c.taken)
             << c.text.toStdString();
+}
+
+namespace {
+
+// The titles of the pop-up menu a right click at `at` on `widget` opens
+// (empty when none did).
+std::vector<std::string> RightClickMenu(QWidget* widget, QPoint at)
+{
+    std::vector<std::string> items;
+    QTimer::singleShot(50, [&items] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+            menu->close();
+        }
+    });
+    test_support::UserMove(widget, at);
+    test_support::UserPress(widget, at, Qt::RightButton);
+    test_support::UserRelease(widget, at, Qt::RightButton);
+    test_support::LetTheLoopRun();
+    QApplication::processEvents();
+    return items;
+}
+
+} // namespace
+
+// A right click on the bar's list of symbols, or on its tabs, shows the
+// bars' Toolbars pop-up, "S&ymbol Library" among them; no symbol is dragged.
+TEST_F(SymbolBarWindow, ARightClickShowsTheToolbarsMenu)
+{
+    ASSERT_TRUE(made);
+    CSymbolBar* bar = frame->GetSymbolBar();
+    ASSERT_TRUE(bar && bar->GetTabs());
+    Command(kSymbolLibrary);
+    QApplication::processEvents();
+    ASSERT_TRUE(bar->IsWindowVisible());
+    QTabWidget* tabs = bar->GetTabs();
+    ASSERT_GT(tabs->count(), 0);
+    auto* list = qobject_cast<QListWidget*>(tabs->currentWidget());
+    ASSERT_TRUE(list && list->count() > 0);
+    const int before = EntityCount();
+    const QPoint onItem = list->visualItemRect(list->item(0)).center();
+    for (auto [name, widget, at] :
+        { std::tuple("symbol", static_cast<QWidget*>(list->viewport()), onItem),
+            std::tuple("tab row", static_cast<QWidget*>(tabs->tabBar()), QPoint(5, 5)) }) {
+        const std::vector<std::string> items = RightClickMenu(widget, at);
+        ASSERT_FALSE(items.empty()) << name;
+        EXPECT_EQ(items.front(), "&Standard") << name;
+        EXPECT_NE(std::find(items.begin(), items.end(), "S&ymbol Library"), items.end()) << name;
+    }
+    EXPECT_EQ(EntityCount(), before);
 }

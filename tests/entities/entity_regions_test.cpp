@@ -872,15 +872,16 @@ TEST_F(EntityRegionTest, ImageMapAreasParseAsHtml)
         file.Close();
     }
     const std::string raw = ReadAll(path);
-    EXPECT_NE(raw.find("coords=\" 5, 10,  35, 10,  35, 40,  5, 40\""), std::string::npos) << raw;
+    EXPECT_NE(raw.find("coords=\" 5, 10,  35, 10,  35, 40,  5, 40 \" href = \""), std::string::npos)
+        << raw;
 
     // The group's rectangle is its extents (100,100)-(120,110) grown by 2.
     EXPECT_EQ(ParseAreasWithPython(path),
-        "poly| 5, 10,  35, 10,  35, 40,  5, 40|http://example.com/?a=1&b=<2>|['coords', 'href', "
+        "poly| 5, 10,  35, 10,  35, 40,  5, 40 |http://example.com/?a=1&b=<2>|['coords', 'href', "
         "'shape']\n"
-        "poly| -5, -10,  15, -10,  5, 0|page.html\" onmouseover=\"alert(1)|['coords', 'href', "
+        "poly| -5, -10,  15, -10,  5, 0 |page.html\" onmouseover=\"alert(1)|['coords', 'href', "
         "'shape']\n"
-        "rect| 93, 88, 117, 102|mailto:ann@example.com|['coords', 'href', 'shape']\n");
+        "rect| 93, 88, 117, 102 |mailto:ann@example.com|['coords', 'href', 'shape']\n");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "entities/grid_entity.h"
 #include "platform/cmd_target.h"
 #include "platform/dialog_controls.h"
+#include "platform/profile.h"
 #include "ui/dialogs/material_sheet.h"
 
 #include "../support/file_dialog_answer.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QSizeGrip>
 #include <QTabBar>
 
 #include <string>
@@ -179,6 +181,100 @@ TEST_F(MaterialWindow, TheSheetGivesTheBoxOakAndUndoTakesItBack)
     EXPECT_EQ(box->GetTextureCode(), oak);
     Click(QPoint(700, 500));
     test_support::ExpectPicture(Area(Shown()), "shading/box_oak");
+}
+
+// The Texture page offers the program's own textures first, Texture1 to
+// Texture49; Texture20, black and white squares, applied to the selected
+// box covers it with black and white (its grey shading gone), and Undo
+// gives the box its plain look back.
+TEST_F(MaterialWindow, ABuiltInTextureCoversTheBoxAndUndoTakesItOff)
+{
+    DrawShadedBox();
+    C3DGridEntity* box = Box();
+    ASSERT_TRUE(box);
+    const QImage plain = Area(Shown());
+    Command(kSelectAll);
+    Command(kMaterialTexture);
+    CMaterialSheet* sheet = GetMaterialSheet();
+    ASSERT_TRUE(sheet && sheet->IsWindowVisible());
+    auto* tabs = sheet->GetTabWidget();
+    ASSERT_TRUE(tabs);
+    auto* bar = tabs->findChild<QTabBar*>();
+    if (!bar)
+        bar = qobject_cast<QTabBar*>(tabs);
+    ASSERT_TRUE(bar);
+    test_support::UserClick(bar, bar->tabRect(1).center());
+    QApplication::processEvents();
+    ASSERT_EQ(sheet->GetActivePage(), &sheet->GetTexturePage());
+    QListWidget* list
+        = ListOf(sheet->GetTexturePage().GetDlgItem(CMaterialSamplePage::IDC_SAMPLES));
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->count(), 49);
+    for (int row = 0; row < 49; ++row)
+        EXPECT_EQ(list->item(row)->text(), QString("Texture%1").arg(row + 1));
+    ApplySample(sheet->GetTexturePage(), "Texture20");
+    box = Box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetTextureCode(), 1020);
+
+    Command(kEsc);
+    Click(QPoint(700, 500));
+    const auto darkAndLight = [](const QImage& area) {
+        int dark = 0, light = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const int grey = qGray(area.pixel(x, y));
+                dark += grey < 50;
+                light += grey > 200 && grey < 250;
+            }
+        return std::pair(dark, light);
+    };
+    const auto [dark, light] = darkAndLight(Area(Shown()));
+    EXPECT_GT(dark, 1500);
+    EXPECT_GT(light, 1500);
+
+    Command(kUndo);
+    EXPECT_EQ(Area(Shown()), plain);
+}
+
+// The sheet is sized by its grip: the sample list takes the growth, Apply
+// stays below it; the place is kept under the sheet's own key when its
+// window goes, and the sheet opened again comes back at that size.
+TEST_F(MaterialWindow, TheSheetGrowsByItsGripAndComesBackAtItsSize)
+{
+    Command(kMaterialTexture);
+    CMaterialSheet* sheet = GetMaterialSheet();
+    ASSERT_TRUE(sheet && sheet->IsWindowVisible());
+    QWidget* window = sheet->GetWidget();
+    const QSize first = window->size();
+    CPropPageMaterial& page = sheet->GetMaterialPage();
+    const auto rectOf = [&page](int id) {
+        CRect r;
+        page.GetDlgItem(id)->GetWindowRect(&r);
+        page.ScreenToClient(&r);
+        return r;
+    };
+    const CRect list0 = rectOf(CMaterialSamplePage::IDC_SAMPLES);
+    const CRect apply0 = rectOf(CMaterialSamplePage::IDC_APPLY);
+    auto* grip = window->findChild<QSizeGrip*>();
+    ASSERT_TRUE(grip && grip->isVisible());
+    const QPoint from = grip->mapTo(window, grip->rect().center());
+    test_support::UserDrag(window, from, from + QPoint(80, 60), 4);
+    test_support::LetTheLoopRun();
+    ASSERT_EQ(window->size(), first + QSize(80, 60));
+    const CRect list = rectOf(CMaterialSamplePage::IDC_SAMPLES);
+    EXPECT_EQ(list, CRect(list0.left, list0.top, list0.right + 80, list0.bottom + 60));
+    EXPECT_EQ(rectOf(CMaterialSamplePage::IDC_APPLY),
+        CRect(apply0.left, apply0.top + 60, apply0.right, apply0.bottom + 60));
+
+    sheet->DestroyWindow();
+    EXPECT_FALSE(
+        GetProfileString("DlgCtrlID:CMaterialSheet", "WindowPos", "").IsEmpty());
+    Command(kMaterialTexture);
+    sheet = GetMaterialSheet();
+    ASSERT_TRUE(sheet && sheet->IsWindowVisible());
+    test_support::LetTheLoopRun();
+    EXPECT_EQ(sheet->GetWidget()->size(), first + QSize(80, 60));
 }
 
 // The Texture page lists the pictures of the user's texture folder; one

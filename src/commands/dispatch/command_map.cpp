@@ -65,12 +65,9 @@ constexpr const char* kWaitsForTransforms = "selection move, duplicate and trans
 constexpr const char* kWaitsForOptionLists = "drop-down option lists and attribute popups";
 constexpr const char* kWaitsForGrouping = "selection, grouping and item services";
 constexpr const char* kWaitsForUndoLists = "the undo and redo history windows";
-constexpr const char* kWaitsForShadowDialog
-    = "the object shadow dialog (its template is not among the resources)";
 constexpr const char* kWaitsForOptionPages = "the pages of the Options sheet (dialogs)";
 constexpr const char* kWaitsForTextureDialog = "the texture dialog (its handler does nothing)";
 constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
-constexpr const char* kWaitsForImageMaps = "HTML image maps and hyperlinks (pictures)";
 constexpr const char* kWaitsForTools = "tool, program and window command handlers";
 constexpr const char* kWaitsForScripting = "scripting and automation";
 constexpr const char* kWaitsForMail = "mail sending (application shell)";
@@ -115,6 +112,27 @@ BOOL RunTextArtAssistant(CKrdDoc& document, UINT, void*)
 BOOL RunDialogCommand(CKrdDoc& document, UINT id, void*)
 {
     GetAppContext().RunDialogCommand(document, WORD(id));
+    return TRUE;
+}
+
+// Cookie cutter and Wrap around grid: with a selection they start with the
+// selection's picture in every view, which follows the cursor while the
+// "DragBitmap" option is on.
+BOOL StartWithDragImages(CKrdDoc& document, UINT id, void*)
+{
+    if (!document.HasSelection())
+        return TRUE;
+    // Before the start, which shows the first band: it is drawn and taken
+    // away with the same picture.
+    if (GetAppContext().GetDragBitmap())
+        for (CViewPort* view : document.GetViews())
+            view->BuildSelectionImage();
+    if (!GetAppContext().StartCommand(document, WORD(id), kOrdinary))
+        return TRUE;
+    // The band is shown at once where the cursor is: the first move takes it
+    // away from there.
+    if (CViewPort* view = document.GetActiveView())
+        view->DrawRubberBand(WORD(id), view->GetCurrentPoint(), -1);
     return TRUE;
 }
 
@@ -695,8 +713,8 @@ constexpr DocCommandRow kRows[] = {
     Refused(10223, "selection move or transform", kWaitsForTransforms),
     Handler(10299, &OnSlantStart, "OnSlantStart"), // Slant
     Refused(10906, "selection move or transform", kWaitsForTransforms), // Z-direction Stretch
-    Refused(10952, "selection move or transform", kWaitsForTransforms), // Wrap around grid
-    SelectionStart(10965, kOrdinary), // Cookie cutter
+    Handler(10952, &StartWithDragImages, "OnWrapAroundGrid"), // Wrap around grid
+    Handler(10965, &StartWithDragImages, "OnCookieCutter"), // Cookie cutter
     Handler(10989, &OnNudgeStep, "OnNudgeStep"), // Alt+Up
     Handler(10990, &OnNudgeStep, "OnNudgeStep"), // Alt+Down
     Handler(10991, &OnNudgeStep, "OnNudgeStep"), // Alt+Left
@@ -827,7 +845,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10726, &DoNothing, "no action"),
     Handler(10756, &OnWireframe, "OnWireframe"), // Wireframe
     Handler(10758, &OnLighting, "OnLighting"), // Lighting
-    Refused(10759, "OnObjectShadow", kWaitsForShadowDialog), // Shadow
+    Handler(10759, &RunDialogCommand, "OnObjectShadow"), // Shadow
     Handler(10791, &RunOnSelectedText, "text selection starter"), // Decrease size
     Handler(10792, &RunOnSelectedText, "text selection starter"), // Increase size
     SelectionRun(10795),
@@ -858,7 +876,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10929, &OnShowAerialView, "OnShowAerialView"), // Aerial View
     WorkWaits(Handler(10954, &DoNothing, "no action"), kWaitsForTextureDialog), // Texture
     Handler(10955, &OnToggleSmartMouse, "OnToggleSmartMouse"), // Smartmouse
-    Refused(10966, "own handler", kWaitsForImageMaps), // HTML image map
+    StartRun(10966, kOrdinary), // HTML image map
     Refused(10967, "own handler", kWaitsForTools), // Edit Text Box Content
     StartRunPage(10988, kNested, 64438), // Fill effects
     StartRun(11087, kOrdinary), // Pick Up Formatting
@@ -877,7 +895,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10330, &Call<&CKrdDoc::OnSaveLayers>, "OnSaveLayers"),
     Handler(10357, &Call<&CKrdDoc::OnLoadSymbol>, "OnLoadSymbol"), // Load Symbol
     Handler(10439, &OnRunExecutable, "OnRunExecutable"), // Run Executable...
-    Refused(10964, "OnPreviewHtmlImageMap", kWaitsForImageMaps), // Preview HTML image map
+    StartRun(10964, kOrdinary), // Preview HTML image map
     Handler(10422, &OnSendDocument, "OnFileSendMail"), // Send Document
 
     // The move handler also lists Selection Move 10342; the starter above always answers it first.
@@ -1102,7 +1120,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10719, &OnUpdateTilt, "3-D object selected"),
     UpdateWith(10756, &OnUpdateWireframe, "3-D object selected, checked as wireframe"),
     UpdateWith(10758, &OnUpdateLighting, "3-D object or group selected"),
-    Update(10759, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10759, &OnUpdateObject3D, "3-D object selected"),
     UpdateWith(10878, &OnUpdateAdjustPicture, "picture selected"),
     UpdateWith(10879, &OnUpdateAdjustPicture, "picture selected"),
     UpdateWith(10880, &OnUpdateAdjustPicture, "picture selected"),

@@ -4,6 +4,7 @@
 #include "commands/completion/krd_cmd_save.h"
 #include "commands/dispatch/command_input_spec.h"
 #include "commands/dispatch/completion_rows.h"
+#include "commands/dispatch/image_map_commands.h"
 #include "commands/dispatch/immediate_rows.h"
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
@@ -380,6 +381,19 @@ int ExportImage(ImmediateCall& call)
     return ExportSelectionImage(call.doc);
 }
 
+// HTML image map and its preview (image_map_commands.h).
+int ExportImageMap(ImmediateCall& call)
+{
+    call.doc.SetCommandSucceeded(0);
+    return ExportHtmlImageMapCommand(call.doc);
+}
+
+int PreviewImageMap(ImmediateCall& call)
+{
+    call.doc.SetCommandSucceeded(0);
+    return PreviewHtmlImageMap(call.doc);
+}
+
 // Export Metafile: as Export DXF.
 int ExportMetafile(ImmediateCall& call)
 {
@@ -552,6 +566,7 @@ const ImmediateRow kImmediateRows[] = {
         nullptr }, // Selection Scale, Selection Zoom
     { 10050, 10050, RunExecLinesRow, nullptr }, // Selection Ortho
     { 10965, 10965, RunExecLinesRow, nullptr }, // Cookie cutter
+    { 10952, 10952, RunExecLinesRow, nullptr }, // Wrap around grid
     { 10932, 10939,
         [](ImmediateCall& c) { return MirrorFlipSelection(c.doc, c.id, c.points.data(), c.count); },
         nullptr }, // Mirror, Flip
@@ -599,7 +614,6 @@ const ImmediateRow kImmediateRows[] = {
     { 10471, 10471, RunExecEffectsRow, nullptr }, // Shadow
     { 10482, 10484, RunExecEffectsRow, nullptr }, // Wireframe, Solid, Gradient 3D Effect
     // Fills, effects, groups.
-    { 10952, 10952, nullptr, kCmdExec }, // Wrap around grid
     { 10302, 10302, CombineLines, nullptr }, // Combine Lines
     { 11087, 11087, [](ImmediateCall& c) { return c.doc.PickUpFormatting(); },
         nullptr }, // Pick Up Formatting
@@ -749,6 +763,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10207, 10208, ExportImage, nullptr }, // Image file, Save Bitmap (its rectangle)
     { 10905, 10905, ExportImage, nullptr }, // Save as JPEG (the selection)
     { 10912, 10912, ExportImage, nullptr }, // Save as JPEG (its rectangle)
+    { 10964, 10964, PreviewImageMap, nullptr }, // Preview HTML image map
+    { 10966, 10966, ExportImageMap, nullptr }, // HTML image map
 };
 
 const ImmediateRow* FindImmediateRow(WORD id)

@@ -43,6 +43,8 @@ int RunLinesCommand(CKrdDoc& doc, WORD id, std::vector<CPoint3D>& points, int co
         return exec.AlignDrawing(points.data(), n);
     case 10965:
         return exec.CookieCut(id, points.data(), n);
+    case 10952:
+        return exec.WrapAroundGrid(points.data(), n);
     default:
         return 0;
     }

@@ -4,6 +4,7 @@
 #include "commands/exec/krd_cmd_exec.h"
 #include "context/app_context.h"
 #include "context/frame_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/draw_entity.h"
@@ -226,7 +227,7 @@ void ExtrudeSelection(CKrdDoc& doc, float depth, int bevel, bool sample)
         textCopy = text->Duplicate(0);
         if (textCopy > 0)
             doc.SetEntityDeleted(textCopy, kCreatedState);
-        CKrdCmdExec(&doc).ExplodeOrVectorize(kVectorConvert);
+        CKrdCmdExec(&doc).ExplodeOrVectorize(kVectorConvert, false);
         selection = exec_lines::SelectedIds(doc, true);
         first = selection.empty() ? nullptr : doc.GetEntity(selection.front());
     }
@@ -292,8 +293,10 @@ void ExtrudeSelection(CKrdDoc& doc, float depth, int bevel, bool sample)
         C3DGridEntity* grid = doc.AddGridEntity(&record, result ? result : owner);
         if (!grid)
             continue;
-        if (!result)
+        if (!result) {
             result = grid;
+            result->SetUserGroup(1);
+        }
         grid->SetSolidKind(fill == kCutOutFill ? kGridCutOutExtrusion : kGridGeneral);
         if (text)
             grid->SetColumnLines(0);
@@ -536,7 +539,7 @@ int ExtrudeTextOnSolid(CKrdDoc& doc, C3DGridEntity& solid, float depth, int beve
     const COLORREF colour = text->GetColor();
     const BYTE textFill = text->GetFillKind();
 
-    CKrdCmdExec(&doc).ExplodeOrVectorize(kVectorConvert);
+    CKrdCmdExec(&doc).ExplodeOrVectorize(kVectorConvert, false);
     selection = exec_lines::SelectedIds(doc, true);
     C3DGridEntity* result = nullptr;
     for (const int id : selection) {
@@ -625,4 +628,42 @@ int ExtrudeTextOnSolid(CKrdDoc& doc, C3DGridEntity& solid, float depth, int beve
     if (doc.GetCommandPoints(points) > 0)
         doc.SetReferencePoints(points.data(), 1);
     return 1;
+}
+
+int CKrdCmdExec::WrapAroundGrid(const CPoint3D* points, int count)
+{
+    if (!m_document || !points || count < 1)
+        return 0;
+    CKrdDoc& doc = *m_document;
+    CViewPort* view = doc.GetActiveView();
+    if (!view)
+        return 0;
+    CPoint3D device;
+    ViewPortOf(view).WorldToDevice(&points[0], &device, 1);
+    const int x = int(device.x);
+    const int y = int(device.y);
+    std::vector<int> hits;
+    doc.CollectEntitiesAtPoint(nullptr, x, y, hits, nullptr);
+    // The dragged selection is not where it goes.
+    const int listed = doc.CountSelected();
+    for (int n = 1; n <= listed; ++n)
+        std::erase(hits, doc.GetNthSelectedId(n) - 1);
+    int picked = -1;
+    doc.PickNearestInList(x, y, hits, &picked);
+    CEntity* entity = picked > 0 ? doc.GetEntity(picked) : nullptr;
+    if (!entity)
+        return 0;
+    // A cookie-cut solid wraps on its first 3-D member.
+    if (entity->IsCookieCut()) {
+        auto* group = static_cast<CGroup*>(entity);
+        entity = nullptr;
+        for (int id : group->GetMemberIDs()) {
+            if (auto* grid = dynamic_cast<C3DGridEntity*>(doc.GetEntity(id))) {
+                entity = grid;
+                break;
+            }
+        }
+    }
+    auto* solid = dynamic_cast<C3DGridEntity*>(entity);
+    return solid ? ExtrudeTextOnSolid(doc, *solid, 40.0f, 0) : 0;
 }

@@ -200,10 +200,12 @@ public:
     // Explode (10437: dimensions, symbols, points, arrows) and Vector
     // Convert (10438: curved kinds, hatches) replace each selected entity of
     // their kinds that the converter makes plain entities of; the new ones
-    // are selected, only the replaced ones erased. Each leaves one undo step.
+    // are selected, only the replaced ones erased. Each leaves one undo step,
+    // or, with `ownStep` false, leaves what it did in the journal of the
+    // command that called it, whose step it is part of.
     void GroupDefine();
     void GroupExplode();
-    void ExplodeOrVectorize(WORD command);
+    void ExplodeOrVectorize(WORD command, bool ownStep = true);
 
     // Align Drawing (10624, krd_cmd_exec_align.cpp): the drawing moved from
     // the first point to the second; with four points also scaled by the
@@ -257,6 +259,11 @@ public:
     // the stamp stays, in the last cut group's fill and selected. 0 without
     // a point, a listed closed cutter or a shape under the stamp.
     int CookieCut(WORD command, const CPoint3D* points, int count);
+    // Wrap around grid (10952, extrude_depth.cpp): the selection's first
+    // text, dropped on a 3-D solid (the nearest entity under the first point
+    // other than the selection; a cookie-cut solid gives its first 3-D
+    // member), becomes extruded lettering on it. 0 when nothing there wraps.
+    int WrapAroundGrid(const CPoint3D* points, int count);
     static int CanBeCookieCut(CEntity* entity);
     // The outline of a cookie-cut group as one new closed polyline (type 1,
     // the current attributes): its material less every cutter that overlaps

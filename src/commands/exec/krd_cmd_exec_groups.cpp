@@ -87,7 +87,7 @@ void CKrdCmdExec::GroupExplode()
         RecordUndoStep(kGroupExplodeCommand);
 }
 
-void CKrdCmdExec::ExplodeOrVectorize(WORD command)
+void CKrdCmdExec::ExplodeOrVectorize(WORD command, bool ownStep)
 {
     if (!m_document)
         return;
@@ -143,6 +143,7 @@ void CKrdCmdExec::ExplodeOrVectorize(WORD command)
         entity->InvalidateInViews(nullptr, 0);
     }
     doc.RebuildSelection();
-    RecordUndoStep(command);
+    if (ownStep)
+        RecordUndoStep(command);
     doc.SetModifiedFlag(TRUE);
 }

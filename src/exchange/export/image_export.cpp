@@ -83,7 +83,7 @@ void RenderDrawingForExport(CKrdDoc& document, CDC* dc, CViewPort* view, const C
 }
 
 ImageExportResult ExportImageFile(CKrdDoc& document, CViewPort* view, const char* path, int format,
-    CPictureExportOptions& options, CRect* outRect, int* osError)
+    CPictureExportOptions& options, CRect* outRect, int* osError, ImagePlacement* placement)
 {
     auto fail = [osError](int reason) {
         if (osError)
@@ -116,6 +116,7 @@ ImageExportResult ExportImageFile(CKrdDoc& document, CViewPort* view, const char
     // The drawing at the export zoom, its top left corner at the picture's
     // origin (the context's viewport origin); the view is put back before the
     // file is written.
+    const double renderZoom = zoom;
     view->ExchangeZoomAndOffset(&zoom, nullptr);
     CRect rect;
     const BOOL counted = document.GetScreenExtents(&rect, FALSE, view, nullptr);
@@ -132,6 +133,9 @@ ImageExportResult ExportImageFile(CKrdDoc& document, CViewPort* view, const char
         RenderDrawingForExport(document, dc, view, rect, &options);
         dc->SetViewportOrg(0, 0);
     }
+    CPoint3D topLeft;
+    const CPoint3D corner(rect.left, rect.top, 0.0);
+    view->DeviceToWorld(&corner, &topLeft, 1);
     view->ExchangeZoomAndOffset(&zoom, nullptr);
     if (!counted)
         return ImageExportResult::kEmptyDrawing;
@@ -142,6 +146,13 @@ ImageExportResult ExportImageFile(CKrdDoc& document, CViewPort* view, const char
     int error = 0;
     if (!ExportSectionImage(section, path, format, options, &error))
         return fail(error ? error : EIO);
+    if (placement) {
+        const int divisor = options.antiAliasing ? 2 : 1;
+        placement->width = section.GetSize().cx / divisor;
+        placement->height = section.GetSize().cy / divisor;
+        placement->zoom = renderZoom / divisor;
+        placement->topLeft = topLeft;
+    }
     if (osError)
         *osError = 0;
     return ImageExportResult::kWritten;

@@ -7,6 +7,7 @@
 // options).
 #pragma once
 
+#include "geometry/point3d.h"
 #include "platform/types.h"
 #include "raster/picture_export_options.h"
 
@@ -28,14 +29,26 @@ enum class ImageExportResult {
 double ImageExportScale(
     const CPictureExportOptions& options, double screenPixelsPerInch, double printerPixelsPerInch);
 
+// Where a written picture lies: its size in pixels, the zoom of the view at
+// which it shows the drawing pixel for pixel (the export's scale, halved
+// again with anti-aliasing), and the world point at its top left corner.
+struct ImagePlacement {
+    int width = 0;
+    int height = 0;
+    double zoom = 0.0;
+    CPoint3D topLeft;
+};
+
 // Renders every entity on visible layers of `document` in `view` at the
 // options' resolution and writes `path` in `format` (1 BMP, 2 GIF, 4 JPEG,
 // 8 PNG). The view's zoom and group transforms and the document's grid
 // and paper boundary flags are restored before the file is written.
 // `outRect`, when given, receives the drawing's device rectangle at the
 // view's own zoom. On kFailed `osError` tells why (an errno value).
+// `placement`, when given, receives where the written picture lies.
 ImageExportResult ExportImageFile(CKrdDoc& document, CViewPort* view, const char* path, int format,
-    CPictureExportOptions& options, CRect* outRect = nullptr, int* osError = nullptr);
+    CPictureExportOptions& options, CRect* outRect = nullptr, int* osError = nullptr,
+    ImagePlacement* placement = nullptr);
 
 // Draws the drawing into `dc` over `rect` (device units of the view): the
 // paper colour, or the user's background for GIF and PNG, then every

@@ -3,6 +3,7 @@
 #include "frame/bars/symbol_bar.h"
 
 #include "context/app_context.h"
+#include "frame/bars/bar_support.h"
 #include "platform/cstring_qt.h"
 #include "raster/dib_image.h"
 #include "ui/controls/picture_list.h"
@@ -100,6 +101,12 @@ int CSymbolBar::FillList(int tab, CSymbolListCtrl& list)
     return int(names.size());
 }
 
+void CSymbolBar::OnRButtonDown(UINT flags, CPoint point)
+{
+    CSizingControlBar2::OnRButtonDown(flags, point);
+    ShowToolbarsMenu(this, point);
+}
+
 void CSymbolBar::RebuildTabs()
 {
     if (!m_tabs)
@@ -112,6 +119,10 @@ void CSymbolBar::RebuildTabs()
     ScanFolders();
     for (std::size_t i = 0; i < m_folders.size(); ++i) {
         auto* list = new CSymbolListCtrl(m_tabs);
+        list->SetRightClickHandler([this, list](QPoint at) {
+            const QPoint onBar = GetWidget() ? list->mapTo(GetWidget(), at) : at;
+            ShowToolbarsMenu(this, CPoint(onBar.x(), onBar.y()));
+        });
         FillList(int(i), *list);
         m_tabs->addTab(list, ToQString(m_folders[i]));
     }

@@ -31,6 +31,8 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+    // A right click on the bar or on a list: the Toolbars pop-up.
+    void OnRButtonDown(UINT flags, CPoint point) override;
 
 private:
     // The sub-folders of the symbol folder, sorted; "." and ".." never.

@@ -161,6 +161,10 @@ CString CSymbolListCtrl::ItemPath(int row) const
 
 void CSymbolListCtrl::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton && m_onRightClick) {
+        m_onRightClick(event->position().toPoint());
+        return;
+    }
     QListWidget::mousePressEvent(event);
     if (event->button() != Qt::LeftButton || !itemAt(event->position().toPoint()))
         return;

@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QListWidget>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CDibImage;
@@ -62,9 +64,18 @@ public:
     explicit CSymbolListCtrl(QWidget* parent = nullptr);
     // Folder + "/" + the item's text; empty for no item.
     CString ItemPath(int row) const;
+    // What a right click on the list does, given the click's position in
+    // the list; nothing without one.
+    void SetRightClickHandler(std::function<void(QPoint)> handler)
+    {
+        m_onRightClick = std::move(handler);
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void(QPoint)> m_onRightClick;
 };
 
 // Pictures of a folder's files, or of the program's bitmap resources.

@@ -55,6 +55,9 @@ QImage BuiltInTexturePicture(int number)
 CMaterialSamplePage::CMaterialSamplePage(UINT templateId)
     : CPropertyPage(templateId)
 {
+    // A larger sheet shows more samples; the buttons stay below them.
+    AddFlexItem(IDC_SAMPLES, CQvFlexHorizontal(0, 1), CQvFlexVertical(0, 1));
+    AddFlexItem(IDC_APPLY, CQvFlexHorizontal(0, 0), CQvFlexVertical(1, 1));
 }
 
 CListBox* CMaterialSamplePage::Samples() const
@@ -192,6 +195,7 @@ void CPropPageMaterial::ApplySample(CKrdDoc& document, CEntity* entity, int inde
 CPropPageTexture::CPropPageTexture()
     : CMaterialSamplePage(IDD)
 {
+    AddFlexItem(IDC_IMPORT, CQvFlexHorizontal(0, 0), CQvFlexVertical(1, 1));
 }
 
 BOOL CPropPageTexture::OnInitDialog()
@@ -281,7 +285,7 @@ void CPropPageTexture::OnImport()
 // ---- The sheet ----
 
 CMaterialSheet::CMaterialSheet(CWnd* parent)
-    : CPropertySheet("Material and Texture", parent, 0)
+    : CQvFlexPropertySheet("Material and Texture", "CMaterialSheet", parent, 0)
 {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
     AddPage(&m_material);

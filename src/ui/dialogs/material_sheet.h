@@ -76,7 +76,7 @@ private:
     std::vector<Entry> m_entries;
 };
 
-class CMaterialSheet : public CPropertySheet {
+class CMaterialSheet : public CQvFlexPropertySheet {
 public:
     explicit CMaterialSheet(CWnd* parent = nullptr);
     CPropPageMaterial& GetMaterialPage() { return m_material; }

@@ -42,7 +42,20 @@ BOOL CNudgeDlg::OnInitDialog()
     SetDlgItemText(IDC_DISTANCE, FormatLengthWithUnit(m_distance));
     if (CWnd* edit = GetDlgItem(IDC_DISTANCE))
         edit->EnableWindow(m_nudgeBy != 0);
+    for (CViewPort* view : m_document.GetViews())
+        view->BuildSelectionImage();
     return TRUE;
+}
+
+void CNudgeDlg::InvertPreview()
+{
+    const CPoint3D world[2] = { m_start, m_current };
+    for (CViewPort* view : m_document.GetViews()) {
+        CPoint3D device[2];
+        ViewPortOf(view).WorldToDeviceExact(world, device, 2);
+        view->InvertSelectionImage(int(std::lround(device[1].x - device[0].x)),
+            int(std::lround(device[1].y - device[0].y)));
+    }
 }
 
 void CNudgeDlg::DoDataExchange(CDataExchange* dx)
@@ -76,8 +89,12 @@ void CNudgeDlg::Step(int dx, int dy, bool reformat)
         const CPoint3D b = view.DeviceToWorldPoint(CPoint3D(1.0, 0.0, 0.0));
         step = b.x - a.x;
     }
+    if (m_previewShown)
+        InvertPreview();
     m_current.x += dx * step;
     m_current.y += dy * step;
+    InvertPreview();
+    m_previewShown = true;
     if (reformat)
         SetDlgItemText(IDC_DISTANCE, FormatLengthWithUnit(m_distance));
 }
@@ -152,6 +169,15 @@ void CNudgeDlg::OnOK()
     m_document.SetNudgeDistance(m_distance);
     m_document.OnSelectionChanged(0, nullptr);
     EndDialog(IDOK);
+}
+
+void CNudgeDlg::OnCancel()
+{
+    // Nothing moves: the picture of where it would have gone goes too.
+    if (m_previewShown)
+        InvertPreview();
+    m_previewShown = false;
+    CDialog::OnCancel();
 }
 
 void RunNudgeDialog(CKrdDoc& document)

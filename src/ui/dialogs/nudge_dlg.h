@@ -30,6 +30,7 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
+    void OnCancel() override;
     // The arrow buttons show their arrows, sunk while pressed.
     void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
 
@@ -37,6 +38,11 @@ private:
     // One step up (0, 1), down (0, -1), left (-1, 0) or right (1, 0).
     void Step(int dx, int dy, bool reformat);
     void ReadDistance();
+    // The selection's picture where the steps have led, in every view, drawn
+    // or taken away again (the same operation).
+    void InvertPreview();
+
+    bool m_previewShown = false;
 
     CKrdDoc& m_document;
 };

@@ -29,7 +29,7 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
     const struct {
         WORD id;
         const char* target;
-    } cases[] = { { 10952, "CKrdCmdExec" }, { 10197, "the keyboard page of the Options sheet" },
+    } cases[] = { { 10197, "the keyboard page of the Options sheet" },
         { 10115, "the DWG exchange" }, { 57639, "the view's paste special" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -585,6 +585,106 @@ INSTANTIATE_TEST_SUITE_P(Steps, NudgeWindowTest,
     ::testing::Values(NudgeCase { "ByDistance", true }, NudgeCase { "ByPixel", false }),
     [](const ::testing::TestParamInfo<NudgeCase>& info) { return std::string(info.param.name); });
 
+// While the Nudge dialog is up each arrow shows where the selection would
+// go: its picture moved by the steps, drawn over the drawing, nothing moved
+// yet. Cancel takes the picture away and leaves the rectangle where it was.
+TEST_F(SelectionToolsWindowTest, NudgeShowsWhereTheSelectionGoesAndCancelTakesItAway)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    const std::vector<CPoint3D> before = PointsOf(*box);
+    // The steps lead 30 pixels to the right: the picture then covers the
+    // column 15 pixels right of the (filled) rectangle.
+    const CPoint3D left = WorldAt(QPoint(300, 240));
+    const CPoint3D moved = WorldAt(QPoint(330, 240));
+    const double distance = (moved.x - left.x) / doc->GetDrawingUnit();
+    // The dark pixels of a column of the view between the rectangle's top
+    // and bottom edges.
+    const auto darkIn = [this](const QImage& shown, int widgetX) {
+        const CPoint at = ClientAt(QPoint(widgetX, 0));
+        const int top = ClientAt(QPoint(0, 210)).y;
+        const int bottom = ClientAt(QPoint(0, 270)).y;
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = at.x - 1; x <= at.x + 1; ++x)
+                if (qGray(shown.pixel(x, y)) < 128)
+                    ++dark;
+        return dark;
+    };
+    const QImage plain = Shown();
+    ASSERT_GT(darkIn(plain, 350), 40);
+    ASSERT_EQ(darkIn(plain, 415), 0);
+    int previewDark = -1;
+    WhenModalShown([&](QWidget* dialog) {
+        Press(dialog, "Nudge by:");
+        auto* field = dialog->findChild<QLineEdit*>();
+        ASSERT_TRUE(field && field->isEnabled());
+        TypeOver(field, QString::number(distance / 3.0, 'g', 12));
+        for (int i = 0; i < 3; ++i)
+            Press(dialog, "Right");
+        previewDark = darkIn(Shown(), 415);
+        test_support::UserKey(dialog, Qt::Key_Escape);
+    });
+    Menu(kNudge);
+    EXPECT_GT(previewDark, 40);
+    ExpectPoints(PointsOf(*box), before, "not moved", 1e-9);
+    EXPECT_EQ(darkIn(Shown(), 415), 0);
+}
+
+// Cookie cutter and Wrap around grid carry the selection's picture with the
+// cursor until the click: moved 120 pixels to the right, the picture shows
+// there over the paper; Escape takes it away again.
+struct DragImageCase {
+    const char* name;
+    WORD command;
+};
+
+void PrintTo(const DragImageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DragImageWindowTest : public SelectionToolsWindowTest,
+                            public ::testing::WithParamInterface<DragImageCase> { };
+
+TEST_P(DragImageWindowTest, TheSelectionsPictureFollowsTheCursor)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    const auto darkAround = [this](const QImage& shown, QPoint widget) {
+        const CPoint at = ClientAt(widget);
+        int dark = 0;
+        for (int y = at.y - 10; y < at.y + 10; ++y)
+            for (int x = at.x - 10; x < at.x + 10; ++x)
+                if (qGray(shown.pixel(x, y)) < 128)
+                    ++dark;
+        return dark;
+    };
+    ASSERT_EQ(darkAround(Shown(), QPoint(470, 240)), 0);
+    Menu(GetParam().command);
+    ASSERT_EQ(doc->GetCurrentCommand(), GetParam().command);
+    Move(QPoint(300, 240));
+    Move(QPoint(420, 240));
+    QApplication::processEvents();
+    // The middle of the moved rectangle, 120 pixels on from the middle of
+    // the rectangle.
+    EXPECT_EQ(darkAround(Shown(), QPoint(470, 240)), 400);
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(darkAround(Shown(), QPoint(470, 240)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DragImageWindowTest,
+    ::testing::Values(
+        DragImageCase { "CookieCutter", 10965 }, DragImageCase { "WrapAroundGrid", 10952 }),
+    [](const ::testing::TestParamInfo<DragImageCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // Arrange > Align && Distribute, chosen in its dialog and carried out on the
 // drawing: Left Edges lines the three rectangles up on the leftmost edge;
 // Centres up and down with even spacing across puts them on one middle

@@ -188,8 +188,7 @@ TEST_F(SolidViewWindowTest, TenTiltUpsTurnTheSolidOneRadian)
 }
 
 // With the Box selected the Depth items, which extrude outlines, show
-// greyed, and so does Shadow, which waits for its dialog; Wireframe and
-// Lighting are offered. With nothing selected every item of 3-D View shows greyed, and a
+// greyed; Wireframe, Lighting and Shadow are offered. With nothing selected every item of 3-D View shows greyed, and a
 // tilt given anyway leaves the drawing and the screen as they were.
 TEST_F(SolidViewWindowTest, WhatShowsGreyedWithASolidAndWithNothingSelected)
 {
@@ -200,9 +199,8 @@ TEST_F(SolidViewWindowTest, WhatShowsGreyedWithASolidAndWithNothingSelected)
         EXPECT_FALSE(Greyed(id)) << id;
     for (WORD id = kDepth0; id <= kDepth5; ++id)
         EXPECT_TRUE(Greyed(id)) << id;
-    for (const WORD id : { kDepthMenu, kShadow })
-        EXPECT_TRUE(Greyed(id)) << id;
-    for (const WORD id : { kWireframe, kLighting })
+    EXPECT_TRUE(Greyed(kDepthMenu));
+    for (const WORD id : { kWireframe, kLighting, kShadow })
         EXPECT_FALSE(Greyed(id)) << id;
 
     Command(kEsc);
