@@ -77,7 +77,8 @@ BOOL CKrdApp::InitWindows(const WindowClasses& classes)
         if (auto* doc = dynamic_cast<CKrdDoc*>(OpenDocumentFile(path.constData())))
             doc->MergeApplicationFileList();
     } else if (!m_commandLine.noDrawing || m_commandLine.automation) {
-        OnNewDrawing();
+        // The drawing of the start: the wizard is for the New command.
+        OnFileNew();
     }
 
     // The user's clip-art catalogue; one that exists is fine.

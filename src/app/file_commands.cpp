@@ -305,6 +305,11 @@ void CKrdApp::OnFileNew()
 void CKrdApp::OnNewDrawing()
 {
     OnFileNew();
+    // The greeting card wizard comes up on the new drawing when the user
+    // asked for it (its first page and the Options sheet set it).
+    constexpr WORD kWizardCommand = 10920;
+    if (GetFrameContext().GetShowWizard() && m_pMainWnd)
+        m_pMainWnd->PostMessage(WM_COMMAND, MAKEWPARAM(kWizardCommand, 0), 0);
 }
 
 void CKrdApp::OnFileOpen()

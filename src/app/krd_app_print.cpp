@@ -450,6 +450,14 @@ void CKrdApp::RunPrintCommand(CKrdDoc& document)
         } else {
             drawing = { topLeft.x, topLeft.y, bottomRight.x, bottomRight.y };
         }
+        CPoint3D printableTopLeft, printableBottomRight;
+        FoldedCardPrintable(printer.paperWidth, printer.paperHeight, m_printWorking.marginLeft,
+            m_printWorking.marginTop, m_printWorking.marginRight, m_printWorking.marginBottom, 1.0,
+            &printableTopLeft, &printableBottomRight);
+        drawing.left = std::max(drawing.left, printableTopLeft.x);
+        drawing.top = std::min(drawing.top, printableTopLeft.y);
+        drawing.right = std::min(drawing.right, printableBottomRight.x);
+        drawing.bottom = std::max(drawing.bottom, printableBottomRight.y);
         drawing.left += printer.paperWidth / 2;
         drawing.right += printer.paperWidth / 2;
     }

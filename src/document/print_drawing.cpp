@@ -64,6 +64,13 @@ void FoldedCardBox(double paperWidth, double paperHeight, double marginLeft, dou
     *bottomRight = CPoint3D((paperWidth / 2 - marginLeft - 0.1) * unit, paperHeight / 2 * unit, 0);
 }
 
+void FoldedCardPrintable(double paperWidth, double paperHeight, double marginLeft, double marginTop,
+    double marginRight, double marginBottom, double unit, CPoint3D* topLeft, CPoint3D* bottomRight)
+{
+    *topLeft = CPoint3D((-paperWidth / 2 + marginLeft) * unit, (paperHeight - marginTop) * unit, 0);
+    *bottomRight = CPoint3D((paperWidth / 2 - marginRight) * unit, marginBottom * unit, 0);
+}
+
 void DrawFoldedCard(CKrdDoc& document, CDC* dc, CViewPort* view, const CRect& sheet,
     const CRect& clip, int flags, int selectedOnly)
 {

@@ -26,6 +26,12 @@ bool IsFoldedCard(const CKrdDoc& document);
 // inside the first panel's usable area.
 void FoldedCardBox(double paperWidth, double paperHeight, double marginLeft, double marginTop,
     double unit, CPoint3D* topLeft, CPoint3D* bottomRight);
+// The part of the card's sheet the printer prints on (world units, as
+// above): a card prints on one sheet, so what is measured of its drawing
+// ends there, even where a picture on it reaches the margins' edge by a
+// pen's width.
+void FoldedCardPrintable(double paperWidth, double paperHeight, double marginLeft, double marginTop,
+    double marginRight, double marginBottom, double unit, CPoint3D* topLeft, CPoint3D* bottomRight);
 // Draws a folded card onto `sheet` (the paper, device units): the back and
 // front upright on its lower half, then the inside spread on its upper half
 // turned half a turn about that half's middle, so that the sheet folded

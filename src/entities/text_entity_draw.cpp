@@ -142,7 +142,8 @@ void CTextEntity::Draw(CDC* dc, CViewPort* view, int erase, int noSelection)
             DrawTextArtEffect(dc, view, erase);
             if (region && region->GetSafeHandle()) {
                 CBrush brush(erase ? GetAppContext().GetPaperColor() : GetFillColor(0));
-                dc->FillRgn(region, &brush);
+                // The region is the view's, whose points the context maps.
+                dc->FillLogicalRgn(region, &brush);
             }
             DrawOutlineEffects(dc, view, erase, m_lineScale, GetHatchScale());
         } else {

@@ -397,6 +397,10 @@ public:
     // Regions (device coordinates). FillRgn and FrameRgn ignore the mix
     // mode; PaintRgn uses the selected brush and the mix mode.
     BOOL FillRgn(CRgn* rgn, CBrush* brush);
+    // The same for a region of logical coordinates (made from the points a
+    // drawing gives the context), moved and scaled onto the device as the
+    // context's mapping says.
+    BOOL FillLogicalRgn(CRgn* rgn, CBrush* brush);
     BOOL FrameRgn(CRgn* rgn, CBrush* brush, int width, int height);
     BOOL InvertRgn(CRgn* rgn);
     BOOL PaintRgn(CRgn* rgn);

@@ -301,6 +301,20 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush)
     return TRUE;
 }
 
+BOOL CDC::FillLogicalRgn(CRgn* rgn, CBrush* brush)
+{
+    if (!rgn || !rgn->GetRegion() || !brush || !brush->m_data)
+        return FALSE;
+    const gdi::Mapping& map = m_impl->s.map;
+    if (map.OneToOne() && map.ToDevice(0, 0) == QPoint(0, 0))
+        return FillRgn(rgn, brush);
+    QRegion device;
+    for (const QRect& r : *rgn->GetRegion())
+        device += map.RectToDevice(RECT { r.left(), r.top(), r.right() + 1, r.bottom() + 1 });
+    FillDeviceRegion(*m_impl, device, brush->m_data.get(), R2_COPYPEN);
+    return TRUE;
+}
+
 BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int width, int height)
 {
     if (!rgn || !rgn->GetRegion() || !brush || !brush->m_data || width < 1 || height < 1

@@ -12,6 +12,8 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QFont>
+#include <QLabel>
 #include <QSizeGrip>
 #include <QTabBar>
 
@@ -20,6 +22,8 @@
 // The sheet's window parts, which its pages ask about too.
 struct CPropertySheet::Parts {
     QTabBar* tabs = nullptr;
+    // A wizard's caption of the shown page (owned by the window).
+    QLabel* header = nullptr;
     std::vector<std::unique_ptr<CButton>> buttons;
     CRect pageArea;
     // A resizable sheet: its profile key, the buttons' layout, the size grip
@@ -129,6 +133,21 @@ void CPropertyPage::OnReset()
 }
 
 BOOL CPropertyPage::OnQueryCancel()
+{
+    return TRUE;
+}
+
+LRESULT CPropertyPage::OnWizardBack()
+{
+    return 0;
+}
+
+LRESULT CPropertyPage::OnWizardNext()
+{
+    return 0;
+}
+
+BOOL CPropertyPage::OnWizardFinish()
 {
     return TRUE;
 }
@@ -311,9 +330,15 @@ BOOL CPropertySheet::Build(CWnd* parent, bool modal)
     const CRect button = MapDialogUnits(CRect(0, 0, 50, 14), units);
     const CRect gap = MapDialogUnits(CRect(0, 0, 4, 4), units);
 
+    const bool wizard = IsWizard();
     QTabBar probe;
     probe.addTab("X");
-    const int tabHeight = probe.sizeHint().height();
+    QLabel headerProbe("X");
+    QFont bold = headerProbe.font();
+    bold.setBold(true);
+    headerProbe.setFont(bold);
+    const int tabHeight
+        = wizard ? headerProbe.sizeHint().height() + margin.bottom : probe.sizeHint().height();
     const int width = largest.Width() + 2 * margin.right;
     const int height = margin.bottom + tabHeight + largest.Height() + margin.bottom
         + button.Height() + margin.bottom;
@@ -338,28 +363,22 @@ BOOL CPropertySheet::Build(CWnd* parent, bool modal)
 
     auto* widget = static_cast<WndWidget*>(GetWidget());
     const QPoint origin = widget->clientArea().topLeft();
-    m_parts->tabs = new QTabBar(widget);
-    m_parts->tabs->setObjectName("PropertySheetTabs");
-    m_parts->tabs->setDrawBase(true);
-    m_parts->tabs->setGeometry(
-        origin.x() + margin.right, origin.y() + margin.bottom, largest.Width(), tabHeight);
-    for (CPropertyPage* page : m_pages)
-        m_parts->tabs->addTab(ToQString(page->GetCaption()));
-    m_parts->tabs->show();
     m_parts->pageArea = CRect(margin.right, margin.bottom + tabHeight,
         margin.right + largest.Width(), margin.bottom + tabHeight + largest.Height());
-    QObject::connect(m_parts->tabs, &QTabBar::currentChanged, [this](int index) {
-        if (m_parts->switching || index == m_active)
-            return;
-        HandlerScope scope;
-        if (!Activate(index) && m_parts->tabs) {
-            m_parts->switching = true;
-            m_parts->tabs->setCurrentIndex(m_active);
-            m_parts->switching = false;
-        }
-    });
+    if (wizard) {
+        m_parts->header = new QLabel(widget);
+        m_parts->header->setObjectName("WizardHeader");
+        m_parts->header->setFont(bold);
+        m_parts->header->setGeometry(origin.x() + margin.right, origin.y() + margin.bottom,
+            largest.Width(), tabHeight - margin.bottom);
+        m_parts->header->show();
+    }
+    m_parts->tabs = wizard ? nullptr : new QTabBar(widget);
+    if (m_parts->tabs)
+        BuildTabs(margin.right, margin.bottom, largest.Width(), tabHeight);
 
-    // OK, Cancel, Apply and Help from right to left along the bottom.
+    // OK, Cancel, Apply and Help from right to left along the bottom; a
+    // wizard's Back, Next (Finish in its place) and Cancel.
     struct Spec {
         int id;
         const char* text;
@@ -367,7 +386,10 @@ BOOL CPropertySheet::Build(CWnd* parent, bool modal)
     };
     std::vector<Spec> specs { { IDOK, "OK", BS_DEFPUSHBUTTON },
         { IDCANCEL, "Cancel", BS_PUSHBUTTON } };
-    if (!(m_psh.dwFlags & PSH_NOAPPLYNOW))
+    if (wizard)
+        specs = { { ID_WIZBACK, "< &Back", BS_PUSHBUTTON }, { ID_WIZNEXT, "&Next >", BS_DEFPUSHBUTTON },
+            { IDCANCEL, "Cancel", BS_PUSHBUTTON } };
+    else if (!(m_psh.dwFlags & PSH_NOAPPLYNOW))
         specs.push_back({ ID_APPLY_NOW, "&Apply", BS_PUSHBUTTON | WS_DISABLED });
     if (m_psh.dwFlags & PSH_HASHELP)
         specs.push_back({ IDHELP, "Help", BS_PUSHBUTTON });
@@ -381,7 +403,16 @@ BOOL CPropertySheet::Build(CWnd* parent, bool modal)
             return FALSE;
         b->SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
         m_parts->buttons.push_back(std::move(b));
-        right += button.Width() + gap.right;
+        // Back and Next stand together; Finish shares Next's place.
+        if (wizard && s.id == ID_WIZNEXT) {
+            auto finish = std::make_unique<CButton>();
+            if (!finish->Create("&Finish", BS_PUSHBUTTON | WS_CHILD | WS_TABSTOP, at, this,
+                    UINT(ID_WIZFINISH)))
+                return FALSE;
+            finish->SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
+            m_parts->buttons.push_back(std::move(finish));
+        }
+        right += button.Width() + (wizard && s.id == ID_WIZBACK ? 0 : gap.right);
     }
 
     if (!OnInitDialog() || FromHandle(self) != this)
@@ -390,6 +421,28 @@ BOOL CPropertySheet::Build(CWnd* parent, bool modal)
     if (!m_ended && !modal)
         ShowWindow(SW_SHOW);
     return TRUE;
+}
+
+void CPropertySheet::BuildTabs(int left, int top, int width, int tabHeight)
+{
+    auto* widget = static_cast<WndWidget*>(GetWidget());
+    const QPoint origin = widget->clientArea().topLeft();
+    m_parts->tabs->setObjectName("PropertySheetTabs");
+    m_parts->tabs->setDrawBase(true);
+    m_parts->tabs->setGeometry(origin.x() + left, origin.y() + top, width, tabHeight);
+    for (CPropertyPage* page : m_pages)
+        m_parts->tabs->addTab(ToQString(page->GetCaption()));
+    m_parts->tabs->show();
+    QObject::connect(m_parts->tabs, &QTabBar::currentChanged, [this](int index) {
+        if (m_parts->switching || index == m_active)
+            return;
+        HandlerScope scope;
+        if (!Activate(index) && m_parts->tabs) {
+            m_parts->switching = true;
+            m_parts->tabs->setCurrentIndex(m_active);
+            m_parts->switching = false;
+        }
+    });
 }
 
 BOOL CPropertySheet::OnInitDialog()
@@ -423,6 +476,8 @@ bool CPropertySheet::Activate(int index)
     }
     m_active = index;
     page->ShowWindow(SW_SHOW);
+    if (m_parts->header)
+        m_parts->header->setText(ToQString(page->GetCaption()).remove('&'));
     if (m_parts->tabs && m_parts->tabs->currentIndex() != index) {
         m_parts->switching = true;
         m_parts->tabs->setCurrentIndex(index);
@@ -483,6 +538,59 @@ void CPropertySheet::OnCancelButton()
     EndDialog(IDCANCEL);
 }
 
+bool CPropertySheet::IsWizard() const
+{
+    return (m_psh.dwFlags & (PSH_WIZARD | PSH_WIZARD97)) != 0;
+}
+
+void CPropertySheet::SetWizardButtons(DWORD flags)
+{
+    if (!IsWizard() || !m_hWnd)
+        return;
+    CWnd* back = GetDlgItem(ID_WIZBACK);
+    CWnd* next = GetDlgItem(ID_WIZNEXT);
+    CWnd* finish = GetDlgItem(ID_WIZFINISH);
+    if (!back || !next || !finish)
+        return;
+    back->EnableWindow((flags & PSWIZB_BACK) != 0);
+    const bool finishing = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    next->ShowWindow(finishing ? SW_HIDE : SW_SHOW);
+    next->EnableWindow((flags & PSWIZB_NEXT) != 0);
+    finish->ShowWindow(finishing ? SW_SHOW : SW_HIDE);
+    finish->EnableWindow((flags & PSWIZB_FINISH) != 0);
+}
+
+int CPropertySheet::PageOfTemplate(LRESULT id) const
+{
+    for (int i = 0; i < GetPageCount(); ++i) {
+        const int at = (m_active + 1 + i) % GetPageCount();
+        if (LRESULT(m_pages[std::size_t(at)]->m_nIDHelp) == id)
+            return at;
+    }
+    return -1;
+}
+
+void CPropertySheet::OnWizardButton(int id)
+{
+    CPropertyPage* page = GetPage(m_active);
+    if (!page)
+        return;
+    CWnd* button = GetDlgItem(id);
+    if (button && (!button->IsWindowEnabled() || !button->IsWindowVisible()))
+        return;
+    if (id == ID_WIZFINISH) {
+        if (page->OnWizardFinish())
+            EndDialog(ID_WIZFINISH);
+        return;
+    }
+    const LRESULT to = id == ID_WIZBACK ? page->OnWizardBack() : page->OnWizardNext();
+    if (to == -1)
+        return;
+    const int index = to == 0 ? m_active + (id == ID_WIZBACK ? -1 : 1) : PageOfTemplate(to);
+    if (index >= 0 && index < GetPageCount())
+        Activate(index);
+}
+
 BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM)
 {
     const int id = LOWORD(DWORD(wParam));
@@ -490,7 +598,20 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM)
         return FALSE;
     switch (id) {
     case IDOK:
+        // Enter in a wizard's page: Finish where it is offered, else Next.
+        if (IsWizard()) {
+            CWnd* finish = GetDlgItem(ID_WIZFINISH);
+            OnWizardButton(finish && finish->IsWindowVisible() ? ID_WIZFINISH : ID_WIZNEXT);
+            return TRUE;
+        }
         OnOKButton();
+        return TRUE;
+    case ID_WIZBACK:
+    case ID_WIZNEXT:
+    case ID_WIZFINISH:
+        if (!IsWizard())
+            return FALSE;
+        OnWizardButton(id);
         return TRUE;
     case IDCANCEL:
         OnCancelButton();
@@ -592,6 +713,7 @@ void CPropertySheet::OnDestroy()
     m_parts->grip = nullptr;
     // The tab row goes with the window; a modal loop ends as if cancelled.
     m_parts->tabs = nullptr;
+    m_parts->header = nullptr;
     if (m_parts->loop && !m_ended)
         EndDialog(IDCANCEL);
     CWnd::OnDestroy();
@@ -602,6 +724,9 @@ BOOL CPropertySheet::PressButton(int button)
     const int id = button == PSBTN_OK ? IDOK
         : button == PSBTN_CANCEL      ? IDCANCEL
         : button == PSBTN_APPLYNOW    ? ID_APPLY_NOW
+        : button == PSBTN_BACK        ? ID_WIZBACK
+        : button == PSBTN_NEXT        ? ID_WIZNEXT
+        : button == PSBTN_FINISH      ? ID_WIZFINISH
                                       : 0;
     CWnd* control = id ? GetDlgItem(id) : nullptr;
     if (!control || !control->IsWindowEnabled())

@@ -20,6 +20,20 @@ constexpr DWORD PSH_NOAPPLYNOW = 0x0080;
 constexpr int PSBTN_OK = 1;
 constexpr int PSBTN_CANCEL = 2;
 constexpr int PSBTN_APPLYNOW = 3;
+// Wizard sheets: no tabs, the shown page's caption above it, and Back,
+// Next (or Finish) and Cancel; SetWizardButtons says which are offered.
+constexpr DWORD PSH_WIZARD = 0x0020;
+constexpr DWORD PSH_WIZARD97 = 0x01000000;
+constexpr int ID_WIZBACK = 0x3023;
+constexpr int ID_WIZNEXT = 0x3024;
+constexpr int ID_WIZFINISH = 0x3025;
+constexpr DWORD PSWIZB_BACK = 0x1;
+constexpr DWORD PSWIZB_NEXT = 0x2;
+constexpr DWORD PSWIZB_FINISH = 0x4;
+constexpr DWORD PSWIZB_DISABLEDFINISH = 0x8;
+constexpr int PSBTN_BACK = 10;
+constexpr int PSBTN_NEXT = 11;
+constexpr int PSBTN_FINISH = 12;
 
 struct PROPSHEETHEADER {
     DWORD dwFlags = 0;
@@ -47,6 +61,12 @@ public:
     virtual void OnReset();
     // Cancel pressed while this page shows; FALSE keeps the sheet open.
     virtual BOOL OnQueryCancel();
+    // A wizard's Back and Next on this page: 0 goes to the page before or
+    // after it, -1 stays, any other value goes to the page of that template.
+    virtual LRESULT OnWizardBack();
+    virtual LRESULT OnWizardNext();
+    // A wizard's Finish on this page: FALSE keeps the sheet open.
+    virtual BOOL OnWizardFinish();
 
     // Marks the page changed (enabling the sheet's Apply button) or not.
     void SetModified(BOOL changed = TRUE);
@@ -109,8 +129,15 @@ public:
     BOOL Create(CWnd* parent = nullptr);
     void EndDialog(int result);
     // Presses one of the sheet's buttons (PSBTN_OK, PSBTN_CANCEL,
-    // PSBTN_APPLYNOW) as a click would.
+    // PSBTN_APPLYNOW; a wizard's PSBTN_BACK, PSBTN_NEXT, PSBTN_FINISH) as a
+    // click would.
     BOOL PressButton(int button);
+    // A wizard (PSH_WIZARD or PSH_WIZARD97 in m_psh.dwFlags before the
+    // window is made): which of Back, Next and Finish the shown page offers
+    // (PSWIZB_ flags; Finish takes Next's place). DoModal then ends with
+    // ID_WIZFINISH or IDCANCEL.
+    bool IsWizard() const;
+    void SetWizardButtons(DWORD flags);
     // The row of tabs (null before creation).
     QWidget* GetTabWidget() const;
 
@@ -138,6 +165,7 @@ private:
     void PlaceGrip();
     struct Parts;
     BOOL Build(CWnd* parent, bool modal);
+    void BuildTabs(int left, int top, int width, int tabHeight);
     // Switches the shown page; `ask` runs the shown page's OnKillActive first.
     bool Activate(int index);
     void PageChanged();
@@ -145,6 +173,10 @@ private:
     void OnOKButton();
     void OnCancelButton();
     void OnApplyButton();
+    void OnWizardButton(int id);
+    // The page of template `id` (the index of a page after the shown one
+    // first); -1 when none.
+    int PageOfTemplate(LRESULT id) const;
 
     CString m_caption;
     CWnd* m_parent = nullptr;

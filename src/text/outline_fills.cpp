@@ -118,7 +118,8 @@ void CKdText::FillOutline(
     BuildOutlineRegion(dc, view, contourCount, sizes, contours, &region);
     if (!dc)
         return;
-    dc->FillRgn(&region, &brush);
+    // The region is the view's, whose points the context maps.
+    dc->FillLogicalRgn(&region, &brush);
     const CPoint3D* contour = contours;
     std::vector<CPoint3D> piece;
     for (int k = 0; k < contourCount; contour += sizes[k], ++k) {

@@ -35,7 +35,8 @@ constexpr UINT kIdsCannotStart = 61702;
 constexpr int kPanelLine = 6111;
 
 // Grows `extents` (device units; `have` FALSE: there are none yet) by a
-// folded card's box as the view shows it.
+// folded card's box as the view shows it, and keeps it to the sheet's
+// printable part.
 void AddCardBox(CRect& extents, bool have, const CViewPort& view, double unit, double paperWidth,
     double paperHeight, const PrintSettings& s)
 {
@@ -49,6 +50,13 @@ void AddCardBox(CRect& extents, bool have, const CViewPort& view, double unit, d
         extents.UnionRect(extents, box);
     else
         extents = box;
+    // No more than the sheet's printable part: a card prints on one sheet.
+    FoldedCardPrintable(paperWidth, paperHeight, s.marginLeft, s.marginTop, s.marginRight,
+        s.marginBottom, unit, &corner[0], &corner[1]);
+    view.WorldToDevicePoints(corner, device, 2);
+    const CRect printable(std::min(device[0].x, device[1].x), std::min(device[0].y, device[1].y),
+        std::max(device[0].x, device[1].x), std::max(device[0].y, device[1].y));
+    extents.IntersectRect(extents, printable);
 }
 
 } // namespace

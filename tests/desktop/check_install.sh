@@ -22,6 +22,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log" >&2; exit 1; }
 
 for f in bin/tessaly bin/tessaly-thumbnailer bin/ZTDEF.INI bin/ZTCMD.INI bin/DXFHEAD.SYS \
+  "bin/Wizard/greeting card 1.tsy" bin/Wizard/clown.tsy bin/Wizard/certificate.tsy \
+  bin/Wizard/ring.wmf \
   share/applications/tessaly.desktop share/mime/packages/tessaly.xml \
   share/thumbnailers/tessaly.thumbnailer \
   share/dbus-1/services/org.tessaly.Tessaly.service \

@@ -426,6 +426,28 @@ TEST_P(RectangleFills, PaintWhatTheSameRegionFillPaints)
     EXPECT_EQ(batch.dc.GetBkColor(), RGB(1, 2, 3));
 }
 
+// A region of logical coordinates goes onto the device as the mapping
+// says: it paints what the fill of each of its rectangles paints.
+TEST_P(RectangleFills, ALogicalRegionPaintsWhatItsRectangleFillsPaint)
+{
+    const std::vector<RECT> rects = Rects();
+    Target byRegion(GetParam()), single(GetParam());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const RECT& r = rects[i];
+        if (std::abs(double(r.right) - r.left) > 1000 || std::abs(double(r.bottom) - r.top) > 1000)
+            continue;
+        CRgn region;
+        ASSERT_TRUE(region.CreateRectRgn(std::min(r.left, r.right), std::min(r.top, r.bottom),
+            std::max(r.left, r.right), std::max(r.top, r.bottom)));
+        CBrush brush(ColourOf(i));
+        byRegion.dc.FillLogicalRgn(&region, &brush);
+        single.dc.FillSolidRect(&r, ColourOf(i));
+    }
+    const QImage before = NoiseImage(kSize, kSize, 5).convertToFormat(GetParam().format);
+    EXPECT_GT(CountChanged(byRegion.image, before), 100);
+    EXPECT_EQ(CountChanged(single.image, byRegion.image), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Surfaces, RectangleFills,
     ::testing::Values(
         RectFillCase { "Rgb32", QImage::Format_RGB32, MapKind::Moved, ClipKind::None },

@@ -9,6 +9,7 @@
 
 #include "../support/user_fields.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -350,5 +351,144 @@ TEST_P(EscClosesTheSheet, AsCancel)
 INSTANTIATE_TEST_SUITE_P(Focus, EscClosesTheSheet,
     ::testing::Values(
         EscFrom::TheSheet, EscFrom::TheTabs, EscFrom::TheOKButton, EscFrom::TheField));
+
+// A wizard's page: the buttons it offers while shown, and whether Next
+// leaves it.
+class WizardPage : public LoggingPage {
+public:
+    WizardPage(const char* name, const char* text, std::vector<std::string>& log, DWORD buttons)
+        : LoggingPage(name, text, log)
+        , m_buttons(buttons)
+        , m_wizardLog(log)
+        , m_wizardName(name)
+    {
+    }
+    LRESULT next = 0;
+
+protected:
+    BOOL OnSetActive() override
+    {
+        GetSheet()->SetWizardButtons(m_buttons);
+        return LoggingPage::OnSetActive();
+    }
+    LRESULT OnWizardNext() override
+    {
+        m_wizardLog.push_back(m_wizardName + ":OnWizardNext");
+        return next;
+    }
+    BOOL OnWizardFinish() override
+    {
+        m_wizardLog.push_back(m_wizardName + ":OnWizardFinish");
+        return TRUE;
+    }
+
+private:
+    DWORD m_buttons;
+    std::vector<std::string>& m_wizardLog;
+    std::string m_wizardName;
+};
+
+class WizardSheetTest : public PropertySheetTest {
+protected:
+    void SetUp() override
+    {
+        SetScreenDpi(96);
+        m_previous = SetMessageHandler(&messages);
+        wizard.m_psh.dwFlags |= PSH_WIZARD97;
+        wizard.AddPage(&first);
+        wizard.AddPage(&last);
+    }
+    QPushButton* WizardButton(int id)
+    {
+        auto* control = dynamic_cast<CDialogControl*>(wizard.GetDlgItem(id));
+        return control ? dynamic_cast<QPushButton*>(control->GetControlWidget()) : nullptr;
+    }
+    QLineEdit* FirstEdit()
+    {
+        auto* control = dynamic_cast<CDialogControl*>(first.GetDlgItem(101));
+        return control ? dynamic_cast<QLineEdit*>(control->GetControlWidget()) : nullptr;
+    }
+
+    WizardPage first { "first", kSizesPage, log, PSWIZB_NEXT };
+    WizardPage last { "last", kModesPage, log, PSWIZB_BACK | PSWIZB_FINISH };
+    CPropertySheet wizard { "Wizard" };
+};
+
+// No tabs: the shown page's caption above it, Back and Next (Finish in
+// Next's place on the last page), each page asked before it is left.
+TEST_F(WizardSheetTest, BackNextAndFinishGoFromPageToPage)
+{
+    ASSERT_TRUE(wizard.Create());
+    wizard.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.GetWidget()));
+    EXPECT_EQ(wizard.GetTabWidget(), nullptr);
+    auto* header = wizard.GetWidget()->findChild<QLabel*>("WizardHeader");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->text(), "Sizes");
+    QPushButton* back = WizardButton(ID_WIZBACK);
+    QPushButton* next = WizardButton(ID_WIZNEXT);
+    QPushButton* finish = WizardButton(ID_WIZFINISH);
+    ASSERT_TRUE(back && next && finish);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_TRUE(next->isVisible() && next->isEnabled());
+    EXPECT_FALSE(finish->isVisible());
+
+    // A refused value keeps the page; so does a page whose Next says -1.
+    test_support::UserClickInto(FirstEdit());
+    test_support::UserTypeOver(FirstEdit(), "500");
+    log.clear();
+    test_support::UserPressButton(next);
+    EXPECT_EQ(log, (std::vector<std::string> { "first:OnWizardNext", "first:OnKillActive" }));
+    EXPECT_EQ(wizard.GetActivePage(), &first);
+    EXPECT_EQ(messages.requests().size(), 1u);
+    test_support::UserTypeOver(FirstEdit(), "5");
+    first.next = -1;
+    log.clear();
+    test_support::UserPressButton(next);
+    EXPECT_EQ(log, std::vector<std::string> { "first:OnWizardNext" });
+    EXPECT_EQ(wizard.GetActivePage(), &first);
+
+    first.next = 0;
+    log.clear();
+    test_support::UserPressButton(next);
+    EXPECT_EQ(log,
+        (std::vector<std::string> {
+            "first:OnWizardNext", "first:OnKillActive", "last:OnSetActive" }));
+    EXPECT_EQ(wizard.GetActivePage(), &last);
+    EXPECT_EQ(first.m_width, 5);
+    EXPECT_EQ(header->text(), "Modes");
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_FALSE(next->isVisible());
+    EXPECT_TRUE(finish->isVisible() && finish->isEnabled());
+
+    log.clear();
+    test_support::UserPressButton(back);
+    EXPECT_EQ(log, (std::vector<std::string> { "last:OnKillActive", "first:OnSetActive" }));
+    EXPECT_EQ(wizard.GetActivePage(), &first);
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_FALSE(finish->isVisible());
+}
+
+// Enter on the last page is Finish, which ends the sheet with ID_WIZFINISH.
+TEST_F(WizardSheetTest, EnterOnTheLastPageFinishes)
+{
+    bool ran = false;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        if (!wizard.GetSafeHwnd() || !wizard.GetWidget()->isActiveWindow())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ran = true;
+        test_support::UserKeyInto(FirstEdit(), Qt::Key_Return);
+        log.clear();
+        test_support::UserKey(wizard.GetWidget(), Qt::Key_Return);
+    });
+    timer->start();
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(log, std::vector<std::string> { "last:OnWizardFinish" });
+}
 
 } // namespace

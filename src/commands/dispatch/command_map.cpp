@@ -29,6 +29,8 @@
 #include "platform/view_base.h"
 #include "platform/win_app.h"
 #include "platform/wnd.h"
+#include "ui/dialogs/card/card_wizard.h"
+#include "ui/dialogs/card/text_art_assistant.h"
 
 #include <string>
 #include <vector>
@@ -89,6 +91,20 @@ BOOL OnAttributePopup(CKrdDoc&, UINT id, void*)
 {
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
         main->SendMessage(kAttributePopupMessage, WPARAM(id), 0);
+    return TRUE;
+}
+
+// Wizard...: the greeting card and certificate wizard on the drawing.
+BOOL RunWizard(CKrdDoc& document, UINT, void*)
+{
+    card::RunWizardCommand(document);
+    return TRUE;
+}
+
+// Text Art Design Assistant...: its pages, then the Text Art they describe.
+BOOL RunTextArtAssistant(CKrdDoc& document, UINT, void*)
+{
+    card::RunTextArtAssistant(document);
     return TRUE;
 }
 
@@ -855,7 +871,8 @@ constexpr DocCommandRow kRows[] = {
     StartRun(10898, kNested), // Undo Stack
     StartRun(10899, kNested), // Redo stack
     Handler(10904, &OnResetPicture, "OnResetPicture"), // Reset picture
-    Refused(10920, "own handler", kWaitsForTools), // Wizard...
+    Handler(10920, &RunWizard, "RunWizardCommand"), // Wizard...
+    Handler(10921, &RunTextArtAssistant, "RunTextArtAssistant"), // Text Art Design Assistant...
     Handler(10929, &OnShowAerialView, "OnShowAerialView"), // Aerial View
     WorkWaits(Handler(10954, &DoNothing, "no action"), kWaitsForTextureDialog), // Texture
     Handler(10955, &OnToggleSmartMouse, "OnToggleSmartMouse"), // Smartmouse

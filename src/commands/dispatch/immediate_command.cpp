@@ -42,6 +42,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/win_app.h"
+#include "ui/dialogs/card/card_page_setup_dlg.h"
 #include "ui/dialogs/fill_effects_sheet.h"
 #include "ui/dialogs/material_sheet.h"
 
@@ -713,7 +714,12 @@ const ImmediateRow kImmediateRows[] = {
         [](ImmediateCall& c) { return AutoTracePicture(c.doc, c.points.data(), c.count); },
         nullptr }, // Auto Trace
     // Pages, tools and dialogs.
-    { 10474, 10474, nullptr, "CPageLayoutDlg" }, // Change page layout settings
+    { 10474, 10474,
+        [](ImmediateCall& c) {
+            RunCardPageSetup(c.doc);
+            return 1;
+        },
+        nullptr }, // Page Setup: the card page set-up
     { 10197, 10197, nullptr, "the keyboard page of the Options sheet" }, // Shortcut Keys...
     { 10301, 10301, nullptr, "the keyboard page of the Options sheet" }, // ... for Files
     { 10218, 10218, nullptr, "the menu page of the Options sheet" }, // Customize Menu...

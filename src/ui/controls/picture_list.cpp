@@ -239,6 +239,17 @@ bool CThumbnailListCtrl::AddItem(const CString& text, int position, const CStrin
     return true;
 }
 
+bool CThumbnailListCtrl::AddResourceItem(const CString& text, int position, UINT bitmap)
+{
+    if (position < 0 || position > count())
+        return false;
+    insertItem(position, ToQString(text));
+    CString name;
+    name.Format("%u", bitmap);
+    AddEntry(PictureFor(name, CString()), position);
+    return true;
+}
+
 void CThumbnailListCtrl::DrawItemPicture(
     int row, QPainter& painter, const QRect& rect, const CString& folder) const
 {

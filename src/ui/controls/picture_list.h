@@ -87,6 +87,8 @@ public:
     // text; a drawing file's stored preview for ".tsy". False, with no entry,
     // when the item cannot be inserted.
     bool AddItem(const CString& text, int position, const CString& folder);
+    // The same with the picture of bitmap resource `bitmap`.
+    bool AddResourceItem(const CString& text, int position, UINT bitmap);
     // Draws the file folder + the item's text stretched into `rect`.
     void DrawItemPicture(
         int row, QPainter& painter, const QRect& rect, const CString& folder) const;

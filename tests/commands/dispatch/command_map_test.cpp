@@ -174,7 +174,7 @@ TEST_F(CommandMapTest, EntriesByKindAsTheDocumentMapHasThem)
             break;
         }
     }
-    EXPECT_EQ(commands, 536); // Text Art (10110) is the view's, Hyperlink (10999) the application's
+    EXPECT_EQ(commands, 537); // Text Art (10110) is the view's, Hyperlink (10999) the application's
     EXPECT_EQ(ranges, 1);
     EXPECT_EQ(withResult, 6);
     // 224, the snap rule of Midpoint (15438), which the rule of 15425 to
@@ -275,7 +275,7 @@ TEST_F(CommandMapTest, WaitingCommandsShowGreyed)
         UINT id;
         bool enabled;
     };
-    for (const Item item : { Item { 57610, false }, Item { 10941, false }, Item { 10920, false },
+    for (const Item item : { Item { 57610, false }, Item { 10941, false }, Item { 10010, false },
              Item { 34001, true }, Item { 34005, true }, Item { 34009, true }, Item { 10151, true },
              Item { 10153, true }, Item { 11600, true } }) {
         CTestCmdUI state(item.id);

@@ -29,8 +29,8 @@ TEST_F(ImmediateCommandTest, RowsWaitingForTheirObjectRefuseWithTheirReason)
     const struct {
         WORD id;
         const char* target;
-    } cases[] = { { 10197, "the keyboard page of the Options sheet" }, { 10474, "CPageLayoutDlg" },
-        { 57639, "the view's paste special" } };
+    } cases[] = { { 10197, "the keyboard page of the Options sheet" },
+        { 10115, "the DWG exchange" }, { 57639, "the view's paste special" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         app.failures.clear();
