@@ -1158,9 +1158,10 @@ BOOL RunOnSelectedText(CKrdDoc& document, UINT id, void*)
     return TRUE;
 }
 
-// Paste starts and takes the size of the clipboard's drawing, or of its
-// text's lines, for its placement. Pictures on the clipboard wait for the
-// picture exchange; with nothing to paste the command ends at once.
+// Paste starts and takes the size of the clipboard's drawing, of its
+// text's lines or of its picture for its placement. The program's own
+// vector pictures are not read back; with nothing to paste the command ends
+// at once.
 // Save Bitmap (10208) and Save as JPEG (10905): with a selection the image
 // export runs at once (10207, 10905); without one the user drags the
 // rectangle first (10208, 10912), and the export follows its second point.
@@ -1200,6 +1201,10 @@ BOOL OnPaste(CKrdDoc& document, UINT, void*)
             return TRUE;
         break;
     }
+    case PasteSource::Bitmap:
+        if (PreparePastePicture(document))
+            return TRUE;
+        break;
     case PasteSource::Picture:
         GetAppContext().SetCommandErrorId(int(kNotAvailableString));
         GetAppContext().ReportCommandFailure();

@@ -11,6 +11,7 @@
 #include "items/draw_item_entity.h"
 #include "items/picture_item.h"
 #include "items/picture_placement.h"
+#include "platform/clipboard.h"
 #include "platform/cmd_target.h"
 #include "platform/dc.h"
 #include "platform/resources.h"
@@ -18,12 +19,15 @@
 #include "platform/win_app.h"
 #include "platform/wnd.h"
 #include "raster/dib_utils.h"
+#include "raster/pics.h"
 #include "raster/picture_adjust.h"
 
 #include <QFileInfo>
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -134,6 +138,41 @@ void KeepPictureForUndo(CKrdDoc& document, CDrawItemEntity& entity, CPictureItem
         copy->SetItem(before);
         return;
     }
+}
+
+// The bitmap on the clipboard as a picture; null when there is none or it
+// does not read.
+CPicture* ClipboardPicture()
+{
+    if (!IsClipboardFormatAvailable(CF_DIB) || !OpenClipboard(nullptr))
+        return nullptr;
+    GlobalBlock copy;
+    if (HGLOBAL block = GetClipboardData(CF_DIB)) {
+        const std::size_t size = GlobalSize(block);
+        const void* data = GlobalLock(block);
+        if (data && size > 0) {
+            copy = GlobalBlock(size);
+            if (GlobalBlock::Guard lock = copy.Lock(); lock)
+                std::memcpy(lock.data(), data, size);
+        }
+        if (data)
+            GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return copy ? CPics::CreatePicture(copy.handle(), 1, 0) : nullptr;
+}
+
+// Device units per world unit in the document's active view; 1 without one.
+double DeviceUnitsPerWorldUnit(CKrdDoc& document)
+{
+    CViewPort* view = document.GetActiveView();
+    if (!view)
+        return 1.0;
+    const CPoint3D world[2] = { { 0.0, 0.0, 0.0 }, { 1.0, 0.0, 0.0 } };
+    CPoint3D device[2];
+    view->WorldToDeviceExact(world, device, 2);
+    const double d = std::hypot(device[1].x - device[0].x, device[1].y - device[0].y);
+    return d > 0.0 && std::isfinite(d) ? d : 1.0;
 }
 
 // The custom filter of Emboss+.
@@ -296,6 +335,40 @@ BOOL OnUpdateScanner(CKrdDoc& document, UINT, void* extra)
 {
     Ui(extra).Enable(ScannerSupportBuilt() && !document.IsAcquiring());
     return TRUE;
+}
+
+int PreparePastePicture(CKrdDoc& document)
+{
+    const std::unique_ptr<CPicture> picture(ClipboardPicture());
+    if (!picture || picture->width <= 0 || picture->height <= 0)
+        return 0;
+    const double perUnit = DeviceUnitsPerWorldUnit(document);
+    CHandleRecord& placement = *document.GetPlacementRecord();
+    placement.corners[0] = CPoint3D(0.0, 0.0, 0.0);
+    placement.corners[1] = CPoint3D(picture->width / perUnit, picture->height / perUnit, 0.0);
+    placement.count = 1;
+    placement.points[0] = CPoint3D(0.0, 0.0, 0.0);
+    return 1;
+}
+
+int CompletePastePicture(CKrdDoc& document, const CPoint3D* points, int count)
+{
+    if (!points || count < 1)
+        return 0;
+    const CHandleRecord& box = *document.GetPlacementRecord();
+    const double width = box.corners[1].x - box.corners[0].x;
+    const double height = box.corners[1].y - box.corners[0].y;
+    if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height))
+        return 0;
+    CPicture* picture = ClipboardPicture();
+    if (!picture)
+        return 0;
+    // Top left, top right, bottom right, bottom left; the point is the
+    // bottom-left corner.
+    const CPoint3D& at = points[0];
+    const CPoint3D corners[4] = { { at.x, at.y + height, at.z },
+        { at.x + width, at.y + height, at.z }, { at.x + width, at.y, at.z }, at };
+    return CreatePictureEntity(document, "", corners, picture) ? 1 : 0;
 }
 
 int CompleteLoadBitmapCommand(CKrdDoc& document, std::vector<CPoint3D>& points, int& count)

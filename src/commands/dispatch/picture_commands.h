@@ -31,6 +31,16 @@ BOOL OnAcquireImage(CKrdDoc& document, UINT id, void* extra);
 // 10512: the list of scanners, whose choice becomes the default one.
 BOOL OnSelectScanner(CKrdDoc& document, UINT id, void* extra);
 
+// Paste of a bitmap (CF_DIB) on the clipboard. The start leaves the
+// picture's size in the placement record: its pixels at the active view's
+// scale (device units per world unit), origin and its one reference point
+// at 0. 0, with the record as it was, when the bitmap does not read.
+int PreparePastePicture(CKrdDoc& document);
+// The completion: the clipboard's bitmap as a picture entity, its
+// bottom-left corner at the first point, the placement record's size. 1
+// when it was made.
+int CompletePastePicture(CKrdDoc& document, const CPoint3D* points, int count);
+
 // Update rules (the extra argument is the CCmdUI).
 // 10511, 10512: enabled in a build with SANE, except while an acquired
 // picture waits for its placement size.
