@@ -357,3 +357,50 @@ TEST_F(PictureItems, ACropShowsThePartInsideTheMargins)
 }
 
 } // namespace
+
+// An inserted PNG with transparent pixels read back from the drawing: only
+// wholly transparent pixels of one colour that no opaque pixel has make a
+// transparent colour; anything else keeps every pixel as it was.
+TEST(PictureItemTransparency, ATransparentColourComesBackOnlyWhereItIsExact)
+{
+    ASSERT_TRUE(kQt);
+    struct Case {
+        const char* name;
+        QRgb hole; // the transparent pixels (alpha 0 or not)
+        QRgb other; // an opaque pixel
+        bool keyed;
+    };
+    const Case cases[] = {
+        { "one colour, transparent", qRgba(0, 0, 210, 0), qRgb(200, 0, 0), true },
+        { "the colour also opaque", qRgba(200, 0, 0, 0), qRgb(200, 0, 0), false },
+        { "half transparent", qRgba(0, 0, 210, 128), qRgb(200, 0, 0), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QImage image(6, 4, QImage::Format_ARGB32);
+        image.fill(qRgb(0, 160, 0));
+        image.setPixel(1, 1, c.hole);
+        image.setPixel(4, 2, c.hole);
+        image.setPixel(3, 3, c.other);
+        const QString path = dir.filePath("holes.png");
+        ASSERT_TRUE(image.save(path, "PNG"));
+        CKrdDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* item = new CPictureItem(CString(path.toUtf8().constData()), &doc);
+        ASSERT_EQ(item->CreateContents(), 1);
+        ASSERT_TRUE(item->ReloadPicture());
+        const CPicture* picture = item->GetPicture();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(bool(picture->transparent), c.keyed);
+        if (c.keyed) {
+            EXPECT_EQ(picture->transparentColor, RGB(0, 0, 210));
+            EXPECT_EQ(picture->image.pixel(1, 1), qRgb(0, 0, 210));
+            EXPECT_EQ(picture->image.pixel(3, 3), qRgb(200, 0, 0));
+        } else {
+            EXPECT_EQ(picture->image.pixel(1, 1), c.hole);
+            EXPECT_EQ(picture->image.pixel(3, 3), c.other);
+        }
+    }
+}

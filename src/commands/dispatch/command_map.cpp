@@ -820,7 +820,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10879, &OnAdjustPicture, "OnAdjustPicture"), // Decrease contrast
     Handler(10880, &OnAdjustPicture, "OnAdjustPicture"), // Increase brightness
     Handler(10881, &OnAdjustPicture, "OnAdjustPicture"), // Decrease brightness
-    Refused(10882, "own handler", kWaitsForPictureAdjust), // Transparent color
+    Handler(10882, &OnPictureColourCommand, "own handler"), // Transparent color
     Handler(10884, &OnPictureFilterMenu, "own handler"), // Filter
     Handler(10885, &OnAdjustPicture, "OnAdjustPicture"), // Smooth
     Handler(10886, &OnAdjustPicture, "OnAdjustPicture"), // Smooth+
@@ -847,7 +847,7 @@ constexpr DocCommandRow kRows[] = {
     StartRun(11087, kOrdinary), // Pick Up Formatting
     StartRun(11088, kOrdinary), // Apply Formatting
     Refused(11150, "own handler", kWaitsForPictureAdjust), // Crop Picture
-    Refused(11184, "own handler", kWaitsForPictureAdjust), // Select Color
+    Handler(11184, &OnPictureColourCommand, "own handler"), // Select Color
     StartRunPage(15434, kNested), // Material & Texture
     HandlerResult(34001, 34009, &OnLightPosition, "OnLightPosition"), // light positions
     Handler(57602, &OnClose, "OnClose"), // Close
@@ -1090,7 +1090,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10879, &OnUpdateAdjustPicture, "picture selected"),
     UpdateWith(10880, &OnUpdateAdjustPicture, "picture selected"),
     UpdateWith(10881, &OnUpdateAdjustPicture, "picture selected"),
-    Update(10882, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10882, &OnUpdateTransparentColor, "picture selected"),
     UpdateWith(10884, &OnUpdateAdjustPicture, "picture selected"),
     // The filters of the Filter popup and of the Picture menu: nothing to
     // filter without a picture.
@@ -1101,7 +1101,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10970, &OnUpdatePaperBoundary, "boundary shown"),
     UpdateWith(10999, &OnUpdateAlwaysEnabled, "always"),
     Update(11150, "own rule", kWaitsForFurtherRules),
-    Update(11184, "own rule", kWaitsForFurtherRules),
+    UpdateWith(11184, &OnUpdateAdjustPicture, "picture selected"),
     UpdateWith(34001, 34009, &OnUpdateLightPosition, "checked for the object's light"),
     Update(10439, "own rule", kWaitsForScripting),
 };

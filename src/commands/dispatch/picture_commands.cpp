@@ -37,6 +37,8 @@ constexpr WORD kInsertPicture = 10855;
 constexpr WORD kAcquire = 10511;
 constexpr WORD kSelectSource = 10512;
 constexpr int kOrdinary = 0x0008;
+constexpr int kNested = 0x0040;
+constexpr WORD kTransparentColor = 10882;
 constexpr WORD kImmediate = 0x2000;
 constexpr WORD kEndOnly = 0x0004;
 // The main frame's last command code of a command posted while it runs.
@@ -233,6 +235,30 @@ BOOL OnAdjustPicture(CKrdDoc& document, UINT id, void*)
     return TRUE;
 }
 
+BOOL OnPictureColourCommand(CKrdDoc& document, UINT id, void*)
+{
+    GetAppContext().StartCommand(document, WORD(id), kNested);
+    return TRUE;
+}
+
+int RunPictureColourCommand(CKrdDoc& document, WORD id, const CPoint3D* points, int count)
+{
+    CDrawItemEntity* entity = nullptr;
+    CPictureItem* item = SelectedPicture(document, &entity);
+    if (!item || !item->GetPicture() || !points || count < 1)
+        return 0;
+    CViewPort* view = document.GetActiveView();
+    if (id != kTransparentColor)
+        return item->PickColorAt(entity, points[0], view) ? 1 : 0;
+    KeepPictureForUndo(document, *entity, *item);
+    if (!item->SetTransparentColorAt(entity, points[0], view))
+        return 0;
+    item->SetModified(TRUE);
+    ShowChangedPicture(*item, *entity);
+    document.SetModifiedFlag(TRUE);
+    return 1;
+}
+
 BOOL OnPictureFilterMenu(CKrdDoc&, UINT, void*)
 {
     static const PopupItem items[] = { { 10885, "&Smooth" }, { 10886, "S&mooth+" },
@@ -264,6 +290,13 @@ BOOL OnUpdateAdjustPicture(CKrdDoc& document, UINT, void* extra)
 BOOL OnUpdatePictureSelected(CKrdDoc& document, UINT, void* extra)
 {
     Ui(extra).Enable(SelectedPicture(document) != nullptr);
+    return TRUE;
+}
+
+BOOL OnUpdateTransparentColor(CKrdDoc& document, UINT, void* extra)
+{
+    if (!SelectedPicture(document))
+        Ui(extra).Enable(FALSE);
     return TRUE;
 }
 

@@ -22,6 +22,14 @@ BOOL OnInsertPicture(CKrdDoc& document, UINT id, void* extra);
 BOOL OnAdjustPicture(CKrdDoc& document, UINT id, void* extra);
 // 10884: the Filter popup at the cursor.
 BOOL OnPictureFilterMenu(CKrdDoc& document, UINT id, void* extra);
+// 10882 Transparent color, 11184 Select Color: started above the running
+// command; the click on the selected picture is taken by
+// RunPictureColourCommand.
+BOOL OnPictureColourCommand(CKrdDoc& document, UINT id, void* extra);
+// The click of 10882 (the picture's transparent colour, an undo step) or
+// 11184 (the current drawing and fill colour) on the selected picture;
+// outside its frame nothing changes. 1 when the colour was taken.
+int RunPictureColourCommand(CKrdDoc& document, WORD id, const CPoint3D* points, int count);
 // 10904: the selected picture read back from its storage.
 BOOL OnResetPicture(CKrdDoc& document, UINT id, void* extra);
 
@@ -48,6 +56,8 @@ BOOL OnUpdateScanner(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateAdjustPicture(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateResetPicture(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdatePictureSelected(CKrdDoc& document, UINT id, void* extra);
+// 10882: greyed without a selected picture, else as the frame leaves it.
+BOOL OnUpdateTransparentColor(CKrdDoc& document, UINT id, void* extra);
 
 // Completions of 10209, 10855 and 10511.
 int CompleteLoadBitmapCommand(CKrdDoc& document, std::vector<CPoint3D>& points, int& count);
