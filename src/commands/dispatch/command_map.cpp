@@ -67,7 +67,6 @@ constexpr const char* kWaitsForShadowDialog
     = "the object shadow dialog (its template is not among the resources)";
 constexpr const char* kWaitsForOptionPages = "the pages of the Options sheet (dialogs)";
 constexpr const char* kWaitsForTextureDialog = "the texture dialog (its handler does nothing)";
-constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
 constexpr const char* kWaitsForImageMaps = "HTML image maps and hyperlinks (pictures)";
 constexpr const char* kWaitsForTools = "tool, program and window command handlers";
 constexpr const char* kWaitsForScripting = "scripting and automation";
@@ -846,7 +845,7 @@ constexpr DocCommandRow kRows[] = {
     StartRunPage(10988, kNested, 64438), // Fill effects
     StartRun(11087, kOrdinary), // Pick Up Formatting
     StartRun(11088, kOrdinary), // Apply Formatting
-    Refused(11150, "own handler", kWaitsForPictureAdjust), // Crop Picture
+    Handler(11150, &OnCropPicture, "OnCropPicture"), // Crop Picture
     Handler(11184, &OnPictureColourCommand, "own handler"), // Select Color
     StartRunPage(15434, kNested), // Material & Texture
     HandlerResult(34001, 34009, &OnLightPosition, "OnLightPosition"), // light positions
@@ -1100,7 +1099,7 @@ constexpr DocCommandRow kRows[] = {
     Update(10927, "own rule", kWaitsForFurtherRules),
     UpdateWith(10970, &OnUpdatePaperBoundary, "boundary shown"),
     UpdateWith(10999, &OnUpdateAlwaysEnabled, "always"),
-    Update(11150, "own rule", kWaitsForFurtherRules),
+    UpdateWith(11150, &OnUpdateCropPicture, "picture or metafile selected, checked in crop mode"),
     UpdateWith(11184, &OnUpdateAdjustPicture, "picture selected"),
     UpdateWith(34001, 34009, &OnUpdateLightPosition, "checked for the object's light"),
     Update(10439, "own rule", kWaitsForScripting),

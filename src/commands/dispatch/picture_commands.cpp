@@ -9,6 +9,7 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "items/draw_item_entity.h"
+#include "items/enh_meta_item.h"
 #include "items/picture_item.h"
 #include "items/picture_placement.h"
 #include "platform/clipboard.h"
@@ -259,6 +260,16 @@ int RunPictureColourCommand(CKrdDoc& document, WORD id, const CPoint3D* points, 
     return 1;
 }
 
+BOOL OnCropPicture(CKrdDoc& document, UINT, void*)
+{
+    constexpr WORD kObjectSelectMode = 10000;
+    CAppContext& app = GetAppContext();
+    app.SetCropMode(!app.IsCropMode());
+    app.StartCommand(document, kObjectSelectMode, kNested);
+    document.ExecuteCommand(kObjectSelectMode, kImmediate);
+    return TRUE;
+}
+
 BOOL OnPictureFilterMenu(CKrdDoc&, UINT, void*)
 {
     static const PopupItem items[] = { { 10885, "&Smooth" }, { 10886, "S&mooth+" },
@@ -290,6 +301,17 @@ BOOL OnUpdateAdjustPicture(CKrdDoc& document, UINT, void* extra)
 BOOL OnUpdatePictureSelected(CKrdDoc& document, UINT, void* extra)
 {
     Ui(extra).Enable(SelectedPicture(document) != nullptr);
+    return TRUE;
+}
+
+BOOL OnUpdateCropPicture(CKrdDoc& document, UINT, void* extra)
+{
+    Ui(extra).SetCheck(GetAppContext().IsCropMode() ? 1 : 0);
+    const CDrawItemEntity* entity = SelectedItemEntity(document);
+    const CDrawItem* item = entity ? entity->GetItem() : nullptr;
+    const bool content
+        = dynamic_cast<const CPictureItem*>(item) || dynamic_cast<const CEnhMetaItem*>(item);
+    Ui(extra).Enable(content && entity->GetAngle() == 0.0);
     return TRUE;
 }
 

@@ -30,6 +30,9 @@ BOOL OnPictureColourCommand(CKrdDoc& document, UINT id, void* extra);
 // 11184 (the current drawing and fill colour) on the selected picture;
 // outside its frame nothing changes. 1 when the colour was taken.
 int RunPictureColourCommand(CKrdDoc& document, WORD id, const CPoint3D* points, int count);
+// 11150 Crop Picture: crop mode on or off, then Object Select Mode, in
+// which a frame handle of the selected picture or metafile crops it.
+BOOL OnCropPicture(CKrdDoc& document, UINT id, void* extra);
 // 10904: the selected picture read back from its storage.
 BOOL OnResetPicture(CKrdDoc& document, UINT id, void* extra);
 
@@ -56,6 +59,9 @@ BOOL OnUpdateScanner(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateAdjustPicture(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateResetPicture(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdatePictureSelected(CKrdDoc& document, UINT id, void* extra);
+// 11150: checked in crop mode; enabled while the selected item entity
+// holds a picture or a metafile and is not turned.
+BOOL OnUpdateCropPicture(CKrdDoc& document, UINT id, void* extra);
 // 10882: greyed without a selected picture, else as the frame leaves it.
 BOOL OnUpdateTransparentColor(CKrdDoc& document, UINT id, void* extra);
 
