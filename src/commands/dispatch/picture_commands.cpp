@@ -74,6 +74,22 @@ void ShowNotFound(const std::string& path)
     GetFrameContext().SetModalActive(was);
 }
 
+// The picture's file and size chosen: it waits for its placement points,
+// or, with no size (cancelled, or no picture), the command ends.
+BOOL WaitForPlacement(CKrdDoc& document, WORD id, const CString& path, const CRect& size)
+{
+    if (size.IsRectEmpty()) {
+        document.ExecuteCommand(id, kEndOnly);
+        return FALSE;
+    }
+    document.SetCommandFilePath(path);
+    document.SetWorkPath(path, 1);
+    document.SetPictureRect(0, 0, size.Width(), size.Height());
+    document.UpdateViewWindows();
+    DrawInitialRubberBand(document, id);
+    return TRUE;
+}
+
 // The shared pattern of Load Bitmap and Insert Picture.
 BOOL StartPicturePlacement(CKrdDoc& document, WORD id)
 {
@@ -108,16 +124,7 @@ BOOL StartPicturePlacement(CKrdDoc& document, WORD id)
         document.UpdateViewWindows();
         document.SetFocusHold(1);
     }
-    if (size.IsRectEmpty()) {
-        document.ExecuteCommand(id, kEndOnly);
-        return TRUE;
-    }
-    document.SetCommandFilePath(path);
-    document.SetWorkPath(path, 1);
-    document.SetPictureRect(0, 0, size.Width(), size.Height());
-    document.UpdateViewWindows();
-    DrawInitialRubberBand(document, id);
-    return TRUE;
+    return WaitForPlacement(document, id, path, size);
 }
 
 // Redraws the picture's entity after its pixels changed.
@@ -187,6 +194,21 @@ constexpr ImageFilter5x5 kEmbossPlus
 BOOL OnLoadBitmap(CKrdDoc& document, UINT, void*)
 {
     return StartPicturePlacement(document, kLoadBitmap);
+}
+
+int PrepareLoadBitmap(CKrdDoc& document, const char* path, BOOL ask)
+{
+    CString chosen(path ? path : "");
+    CRect size;
+    if (ask || chosen.IsEmpty()) {
+        document.SetFocusHold(0);
+        size = AskBitmapFile(chosen);
+        document.UpdateViewWindows();
+        document.SetFocusHold(1);
+    } else {
+        size = BitmapFileSize(chosen);
+    }
+    return WaitForPlacement(document, kLoadBitmap, chosen, size) ? 1 : 0;
 }
 
 BOOL OnInsertPicture(CKrdDoc& document, UINT, void*)

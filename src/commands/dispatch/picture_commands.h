@@ -18,6 +18,12 @@ struct CPoint3D;
 BOOL OnLoadBitmap(CKrdDoc& document, UINT id, void* extra);
 BOOL OnInsertPicture(CKrdDoc& document, UINT id, void* extra);
 
+// Automation's Load Bitmap, under the running 10209: the BMP file at
+// `path` (the one chosen in the file dialog with `ask` or without a path)
+// waits for its placement points; a file that is no BMP file, or a
+// cancelled dialog, ends the command. 1 when the picture waits.
+int PrepareLoadBitmap(CKrdDoc& document, const char* path, BOOL ask);
+
 // 10878-10881, 10885-10897: the selected picture changed in place.
 BOOL OnAdjustPicture(CKrdDoc& document, UINT id, void* extra);
 // 10884: the Filter popup at the cursor.
