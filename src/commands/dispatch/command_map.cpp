@@ -1100,7 +1100,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10970, &OnUpdatePaperBoundary, "boundary shown"),
     UpdateWith(10999, &OnUpdateAlwaysEnabled, "always"),
     UpdateWith(11150, &OnUpdateCropPicture, "picture or metafile selected, checked in crop mode"),
-    UpdateWith(11184, &OnUpdateAdjustPicture, "picture selected"),
+    UpdateWith(11184, &OnUpdateSelectColor, "picture selected"),
     UpdateWith(34001, 34009, &OnUpdateLightPosition, "checked for the object's light"),
     Update(10439, "own rule", kWaitsForScripting),
 };

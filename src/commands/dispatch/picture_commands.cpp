@@ -8,6 +8,7 @@
 #include "context/frame_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
+#include "entities/shade_entity.h"
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
 #include "items/picture_item.h"
@@ -189,6 +190,46 @@ double DeviceUnitsPerWorldUnit(CKrdDoc& document)
 constexpr ImageFilter5x5 kEmbossPlus
     = { { 0, 0, 0, 0, 0, 0, 1, -1, -1, 0, 0, 1, -2, -1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0 }, 1, 160 };
 
+// The change of adjustment command `id` made on the picture in place.
+void ApplyAdjustment(CPicture* picture, UINT id)
+{
+    switch (id) {
+    case 10878:
+        AdjustBrightnessContrast(picture, 0, 20);
+        break;
+    case 10879:
+        AdjustBrightnessContrast(picture, 0, -20);
+        break;
+    case 10880:
+        AdjustBrightnessContrast(picture, 60, 0);
+        break;
+    case 10881:
+        AdjustBrightnessContrast(picture, -60, 0);
+        break;
+    case 10896:
+        ApplyImageFilter(picture, 0, &kEmbossPlus);
+        break;
+    case 10897:
+        ConvertPictureToGray(picture);
+        break;
+    default: {
+        // 10885-10888 are the kinds 1 to 4, 10890-10895 the kinds 5 to 10.
+        const int kind = id <= 10888 ? int(id) - 10884 : int(id) - 10885;
+        ApplyImageFilter(picture, kind, nullptr);
+        break;
+    }
+    }
+}
+
+// The shaded object alone in the selection, if that is what is selected.
+CShadeEntity* SelectedShadedObject(CKrdDoc& document)
+{
+    const int* list = document.LockSelectionList();
+    const int id = list && list[0] == 1 ? list[1] : 0;
+    document.UnlockSelectionList();
+    return id > 0 ? dynamic_cast<CShadeEntity*>(document.GetEntity(id)) : nullptr;
+}
+
 } // namespace
 
 BOOL OnLoadBitmap(CKrdDoc& document, UINT, void*)
@@ -223,36 +264,35 @@ BOOL OnAdjustPicture(CKrdDoc& document, UINT id, void*)
     CPictureItem* item = SelectedPicture(document, &entity);
     if (item && item->GetPicture()) {
         KeepPictureForUndo(document, *entity, *item);
-        CPicture* picture = item->GetPicture();
-        switch (id) {
-        case 10878:
-            AdjustBrightnessContrast(picture, 0, 20);
-            break;
-        case 10879:
-            AdjustBrightnessContrast(picture, 0, -20);
-            break;
-        case 10880:
-            AdjustBrightnessContrast(picture, 60, 0);
-            break;
-        case 10881:
-            AdjustBrightnessContrast(picture, -60, 0);
-            break;
-        case 10896:
-            ApplyImageFilter(picture, 0, &kEmbossPlus);
-            break;
-        case 10897:
-            ConvertPictureToGray(picture);
-            break;
-        default: {
-            // 10885-10888 are the kinds 1 to 4, 10890-10895 the kinds 5 to 10.
-            const int kind = id <= 10888 ? int(id) - 10884 : int(id) - 10885;
-            ApplyImageFilter(picture, kind, nullptr);
-            break;
-        }
-        }
+        ApplyAdjustment(item->GetPicture(), id);
         item->SetModified(TRUE);
         ShowChangedPicture(*item, *entity);
         document.SetModifiedFlag(TRUE);
+    } else if (CShadeEntity* shaded = SelectedShadedObject(document)) {
+        // The shaded object's rendered image, until it is rendered again.
+        QImage* image = shaded->GetImagePicture();
+        if (!image)
+            image = shaded->CreateImagePicture();
+        if (image && !image->isNull()) {
+            CPicture picture;
+            picture.image = image->convertToFormat(QImage::Format_RGB32);
+            picture.width = short(image->width());
+            picture.height = short(image->height());
+            picture.bitsPerPixel = 24;
+            ApplyAdjustment(&picture, id);
+            // White is where the image shows what lies below: it stays so.
+            const QImage before = image->convertToFormat(QImage::Format_RGB32);
+            QImage after = picture.image.convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < after.height() && y < before.height(); ++y) {
+                const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                auto* row = reinterpret_cast<QRgb*>(after.scanLine(y));
+                for (int x = 0; x < after.width() && x < before.width(); ++x)
+                    if ((was[x] & 0xFFFFFFu) == 0xFFFFFFu)
+                        row[x] = was[x];
+            }
+            *image = std::move(after);
+            shaded->InvalidateInViews(nullptr, 1);
+        }
     }
     document.ExecuteCommand(WORD(id), kImmediate);
     return TRUE;
@@ -316,7 +356,8 @@ BOOL OnResetPicture(CKrdDoc& document, UINT, void*)
 BOOL OnUpdateAdjustPicture(CKrdDoc& document, UINT, void* extra)
 {
     CPictureItem* item = SelectedPicture(document);
-    Ui(extra).Enable(item && item->GetPicture());
+    Ui(extra).Enable(
+        (item && item->GetPicture()) || (!item && SelectedShadedObject(document) != nullptr));
     return TRUE;
 }
 
@@ -334,6 +375,13 @@ BOOL OnUpdateCropPicture(CKrdDoc& document, UINT, void* extra)
     const bool content
         = dynamic_cast<const CPictureItem*>(item) || dynamic_cast<const CEnhMetaItem*>(item);
     Ui(extra).Enable(content && entity->GetAngle() == 0.0);
+    return TRUE;
+}
+
+BOOL OnUpdateSelectColor(CKrdDoc& document, UINT, void* extra)
+{
+    CPictureItem* item = SelectedPicture(document);
+    Ui(extra).Enable(item && item->GetPicture());
     return TRUE;
 }
 

@@ -24,7 +24,9 @@ BOOL OnInsertPicture(CKrdDoc& document, UINT id, void* extra);
 // cancelled dialog, ends the command. 1 when the picture waits.
 int PrepareLoadBitmap(CKrdDoc& document, const char* path, BOOL ask);
 
-// 10878-10881, 10885-10897: the selected picture changed in place.
+// 10878-10881, 10885-10897: the selected picture changed in place; without
+// one, the rendered image of the shaded object selected alone, until it is
+// rendered again.
 BOOL OnAdjustPicture(CKrdDoc& document, UINT id, void* extra);
 // 10884: the Filter popup at the cursor.
 BOOL OnPictureFilterMenu(CKrdDoc& document, UINT id, void* extra);
@@ -62,12 +64,16 @@ int CompletePastePicture(CKrdDoc& document, const CPoint3D* points, int count);
 // 10511, 10512: enabled in a build with SANE, except while an acquired
 // picture waits for its placement size.
 BOOL OnUpdateScanner(CKrdDoc& document, UINT id, void* extra);
+// The adjustments: enabled while a picture is selected, else while a
+// shaded object alone is (its rendered image is changed then).
 BOOL OnUpdateAdjustPicture(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdateResetPicture(CKrdDoc& document, UINT id, void* extra);
 BOOL OnUpdatePictureSelected(CKrdDoc& document, UINT id, void* extra);
 // 11150: checked in crop mode; enabled while the selected item entity
 // holds a picture or a metafile and is not turned.
 BOOL OnUpdateCropPicture(CKrdDoc& document, UINT id, void* extra);
+// 11184: enabled while a picture is selected.
+BOOL OnUpdateSelectColor(CKrdDoc& document, UINT id, void* extra);
 // 10882: greyed without a selected picture, else as the frame leaves it.
 BOOL OnUpdateTransparentColor(CKrdDoc& document, UINT id, void* extra);
 
