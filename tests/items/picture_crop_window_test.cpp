@@ -224,4 +224,18 @@ TEST_F(PictureCropWindow, CropPictureAgainEndsTheModeAndTheHandleScales)
     EXPECT_EQ(ShownAcross(0.55), kBlue);
 }
 
+// Crop mode ends when its window gives way to another.
+TEST_F(PictureCropWindow, AnotherWindowEndsCropMode)
+{
+    constexpr WORD kNewWindow = 57648;
+    InsertQuarters();
+    Command(kCropPicture);
+    QApplication::processEvents();
+    ASSERT_TRUE(app->IsCropMode());
+    Command(kNewWindow);
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    EXPECT_FALSE(app->IsCropMode());
+}
+
 } // namespace
