@@ -248,9 +248,6 @@ public:
     void SetEllipticalArcCreateAs(int mode) { m_commandSettings.SetEllipticalArcCreateAs(mode); }
     int GetArcCreateAsFlag() const override { return m_commandSettings.GetArcCreateAsFlag(); }
 
-    // Picture crop mode: the selection handles crop the picture.
-    BOOL IsCropMode() const { return m_cropMode; }
-    void SetCropMode(BOOL on) { m_cropMode = on; }
     // The window steps of start-up (app_startup.cpp), after InitSettings:
     // the drawing template of the given window classes, the recent files,
     // the main frame (made by `makeMainFrame` and loaded from resource 2),
@@ -436,7 +433,6 @@ private:
     std::unique_ptr<CWnd> m_splash;
     std::unique_ptr<plexscript::CScriptRunWindow> m_scriptRun;
     RibbonMaker m_ribbonMaker;
-    BOOL m_cropMode = FALSE;
     CCommandSettings m_commandSettings;
     CCommandParameterStore m_parameters;
     int m_incomplete = 0;

@@ -449,7 +449,7 @@ void CKrdApp::UpdateCursor(WORD id, int force)
     query.modal = frame.IsModal();
     CKrdDoc* doc = GetActiveDocument();
     query.hasDocument = doc != nullptr;
-    query.cropMode = m_cropMode;
+    query.cropMode = cropMode;
     query.macroRecording = IsMacroRecording();
     query.pointSelect = GetPointSelectMode() != 0;
     if (doc) {
@@ -465,7 +465,7 @@ void CKrdApp::UpdateCursor(WORD id, int force)
                 query.handleBoxAngle = entity->GetAngle();
         // Only crop mode asks where the screen cursor is (the shape is
         // chosen several times a click).
-        if (const CViewPort* view = m_cropMode ? doc->GetActiveView() : nullptr)
+        if (const CViewPort* view = cropMode ? doc->GetActiveView() : nullptr)
             query.cursorInView = view->IsScreenCursorInWindow();
     }
     ApplyCursor(ChooseCommandCursor(id, force, query));

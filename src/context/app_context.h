@@ -270,6 +270,7 @@ struct AppSettings {
     // "Fill Mode Info"
     COLORREF currentFillColor = PaletteColor(0, 0, 0);
     COLORREF currentColor = PaletteColor(0, 0, 0);
+    BOOL cropMode = FALSE; // not a setting: off at every start
     int currentFillMode = 1;
     CString fillPictureName;
     struct Gradient {
@@ -1130,6 +1131,10 @@ public:
     void SetCurrentFillColor(COLORREF color) { currentFillColor = color; }
     COLORREF GetCurrentColor() const { return currentColor; }
     void SetCurrentColor(COLORREF color) { currentColor = color; }
+    // Picture crop mode (Crop Picture): a frame handle dragged on a picture
+    // or metafile crops it instead of scaling it.
+    BOOL IsCropMode() const { return cropMode; }
+    void SetCropMode(BOOL on) { cropMode = on; }
     int GetCurrentFillMode() const { return currentFillMode; }
     const CString& GetFillPictureName() const { return fillPictureName; }
     const Gradient& GetGradient() const { return gradient; }

@@ -158,8 +158,9 @@ int CShadeEntity::DrawCachedImage(CDC* dc, CViewPort* view)
     std::memcpy(&header, m_imageBlock.get(), sizeof header);
     // The picture is the first half of the block.
     const std::uint64_t pixels = RowBytes(header.biWidth) * Magnitude(header.biHeight);
-    const QImage picture
-        = PackedDibToImage(m_imageBlock.get(), std::size_t(kImageHeaderBytes + pixels));
+    const QImage picture = m_picture && !m_picture->isNull()
+        ? *m_picture
+        : PackedDibToImage(m_imageBlock.get(), std::size_t(kImageHeaderBytes + pixels));
     if (picture.isNull())
         return 0;
     CRect rect;

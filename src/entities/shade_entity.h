@@ -113,13 +113,18 @@ public:
     void FreeShadeBitmap() override;
     void OffsetImageRect(int dx, int dy) { m_imageRect.OffsetRect(dx, dy); }
     BOOL HasImageOfSize(int width, int height) const;
-    // Draws the block over the entity's screen rectangle, white transparent
-    // on the screen, opaque when printing. 1 when it drew.
+    // Draws the block (or its picture, when one was made) over the entity's
+    // screen rectangle, white transparent on the screen, opaque when
+    // printing. 1 when it drew.
     int DrawCachedImage(CDC* dc, CViewPort* view);
     // The picture of the block for the image commands, kept until the next
     // free; 8 bits a pixel when the display has no more. Null without a
     // block.
     QImage* CreateImagePicture(int displayBitsPerPixel = 24);
+    // That picture, null when none was made since the last free. While it
+    // is there the cached image is drawn from it (the picture commands
+    // change it in place).
+    QImage* GetImagePicture() const { return m_picture.get(); }
     // A cut-out face ORs its device outline into the region; 1 when the
     // region has a handle. Any other entity adds nothing and answers 0.
     int AddCutoutToRegion(CDC* dc, CRgn* region, CViewPort* view);

@@ -5,6 +5,7 @@
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "entities/group.h"
+#include "geometry/matrix4.h"
 #include "geometry/type_codes.h"
 #include "items/draw_item.h"
 #include "items/text_box_item.h"
@@ -54,6 +55,131 @@ CDrawItemEntity::CDrawItemEntity(
 }
 
 CDrawItemEntity::~CDrawItemEntity() = default;
+
+namespace {
+
+// The device bounding rectangle of four world corners.
+CRect DeviceBounds(CViewPort* view, const CPoint3D corners[4])
+{
+    POINT device[4] {};
+    ViewPortOf(view).WorldToDevicePoints(corners, device, 4);
+    CRect box(device[0].x, device[0].y, device[0].x, device[0].y);
+    for (const POINT& p : device) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
+} // namespace
+
+bool CDrawItemEntity::CanCrop() const
+{
+    return m_pItem && !GetTextBoxItem() && GetPointCount() >= 4;
+}
+
+void CDrawItemEntity::TransformAndCrop(BOOL crop, const CMatrix4& matrix, BYTE recalcArgument)
+{
+    if (!crop || !CanCrop()) {
+        TransformPoints(matrix, recalcArgument, 1);
+        return;
+    }
+    CPoint3D before[4];
+    for (int i = 0; i < 4; ++i)
+        before[i] = FramePoint(i);
+    TransformPoints(matrix, recalcArgument, 1);
+    CropToFrame(before, m_pDocument ? m_pDocument->GetActiveView() : nullptr);
+}
+
+BOOL CDrawItemEntity::CropToFrame(const CPoint3D before[4], CViewPort* view)
+{
+    if (!CanCrop() || !before)
+        return FALSE;
+    // The content's natural size: a picture's pixels, a metafile's size,
+    // else the frame's world size the first time.
+    CSize natural = m_pItem->m_sizeExtent;
+    if (natural.cx < 0 || natural.cy < 0)
+        natural = CSize(int(std::floor(std::fabs(before[0].x - before[1].x) + 0.5)),
+            int(std::floor(std::fabs(before[0].y - before[2].y) + 0.5)));
+    const int W = int(natural.cx);
+    const int H = int(natural.cy);
+    CPoint3D after[4];
+    for (int i = 0; i < 4; ++i)
+        after[i] = FramePoint(i);
+    const CRect F = DeviceBounds(view, before);
+    const CRect N = DeviceBounds(view, after);
+    if (W <= 0 || H <= 0 || F.IsRectEmpty() || N.IsRectEmpty())
+        return FALSE;
+    float top = 0.0f, bottom = 1.0f, left = 0.0f, right = 1.0f;
+    CRect margins(0, 0, 0, 0);
+    if (HasCrop()) {
+        top = m_fCropTop;
+        bottom = m_fCropBottom;
+        left = m_fCropLeft;
+        right = m_fCropRight;
+        margins = m_rcCropMargins;
+    }
+    // V: the visible part of the old frame; P: where the whole content
+    // stands on the screen.
+    auto thousandths = [](float f) { return int(std::trunc(double(f) * 1000.0)); };
+    const int l = thousandths(left), r = thousandths(right);
+    const int t = thousandths(top), b = thousandths(bottom);
+    CRect V;
+    V.left = F.left + MulDiv(F.Width(), l, 1000);
+    V.top = F.top + MulDiv(F.Height(), t, 1000);
+    V.right = V.left + MulDiv(F.Width(), r - l, 1000);
+    V.bottom = V.top + MulDiv(F.Height(), b - t, 1000);
+    const int shownW = W - int(margins.left) - int(margins.right);
+    const int shownH = H - int(margins.top) - int(margins.bottom);
+    if (shownW <= 0 || shownH <= 0 || V.IsRectEmpty())
+        return FALSE;
+    CRect P;
+    P.left = V.left - MulDiv(int(margins.left), V.Width(), shownW);
+    P.right = V.right + MulDiv(int(margins.right), V.Width(), shownW);
+    P.top = V.top - MulDiv(int(margins.top), V.Height(), shownH);
+    P.bottom = V.bottom + MulDiv(int(margins.bottom), V.Height(), shownH);
+    if (P.IsRectEmpty())
+        return FALSE;
+    const float nw = float(N.Width());
+    const float nh = float(N.Height());
+    CRect cut(0, 0, 0, 0);
+    int d = int(N.top - P.top);
+    if (d < 0) {
+        top = float(P.top - N.top) / nh;
+    } else {
+        top = 0.0f;
+        cut.top = MulDiv(d, H, P.Height());
+    }
+    d = int(N.bottom - P.bottom);
+    if (d <= 0) {
+        bottom = 1.0f;
+        cut.bottom = -MulDiv(d, H, P.Height());
+    } else {
+        bottom = float(P.bottom - N.top) / nh;
+    }
+    d = int(N.left - P.left);
+    if (d < 0) {
+        left = float(P.left - N.left) / nw;
+    } else {
+        left = 0.0f;
+        cut.left = MulDiv(d, W, P.Width());
+    }
+    d = int(N.right - P.right);
+    if (d <= 0) {
+        right = 1.0f;
+        cut.right = -MulDiv(d, W, P.Width());
+    } else {
+        right = float(P.right - N.left) / nw;
+    }
+    m_fCropTop = top;
+    m_fCropBottom = bottom;
+    m_fCropLeft = left;
+    m_fCropRight = right;
+    m_rcCropMargins = cut;
+    return TRUE;
+}
 
 void CDrawItemEntity::UpdateExtents()
 {

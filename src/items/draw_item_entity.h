@@ -9,6 +9,7 @@
 class CDrawItem;
 class CGroup;
 class CTextBoxItem;
+class CMatrix4;
 
 class CDrawItemEntity : public CDrawEntity {
     DECLARE_SERIAL(CDrawItemEntity)
@@ -52,6 +53,21 @@ public:
     // Grows the frame to the size of the shape's screen region box in the
     // view (the frame never shrinks); nothing without a shape.
     void FitFrameToShape(CEntity* shape, CViewPort* view);
+
+    // Whether a frame drag in crop mode crops this entity: it holds an item
+    // other than a text box.
+    bool CanCrop() const;
+    // The frame's points transformed; with `crop` (and an item that can be
+    // cropped) the content stays where it was on the screen and the new
+    // frame shows the part of it inside (CropToFrame).
+    void TransformAndCrop(BOOL crop, const CMatrix4& matrix, BYTE recalcArgument);
+    // The crop state after the frame went from `before` (its four corners
+    // as they were) to its points now, measured in the view's device units:
+    // an edge moved inwards cuts the content away there (its margin grows),
+    // moved outwards past the content leaves blank frame (its fraction
+    // moves in). A frame without a crop starts from the whole content. FALSE,
+    // with the state as it was, when a frame or the content has no size.
+    BOOL CropToFrame(const CPoint3D before[4], CViewPort* view);
 
     const CPoint3D& FramePoint(int index) const { return m_points[std::size_t(index)]; }
     int GetTextWrap() const { return m_bTextWrap; }

@@ -1,6 +1,7 @@
 // CPictureItem: the picture's header, content, creation, copies and drawing.
 #include "items/picture_item.h"
 
+#include "context/app_context.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
 #include "items/draw_item_entity.h"
@@ -18,6 +19,51 @@
 #include <vector>
 
 IMPLEMENT_SERIAL(CPictureItem, CDrawItem, VERSIONABLE_SCHEMA | 5)
+
+namespace {
+
+// A picture read back whose pixels are each either opaque or wholly
+// transparent, the transparent ones all of one colour that no opaque pixel
+// has, is a picture with a transparent colour (as a changed picture is
+// written): it becomes an opaque picture with that colour as its
+// transparent colour.
+void TakeTransparentColour(CPicture& picture)
+{
+    const QImage& image = picture.image;
+    if (!image.hasAlphaChannel())
+        return;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    bool found = false;
+    QRgb key = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const int alpha = qAlpha(row[x]);
+            if (alpha == 255)
+                continue;
+            if (alpha != 0 || (found && (row[x] & 0xFFFFFFu) != key))
+                return;
+            found = true;
+            key = row[x] & 0xFFFFFFu;
+        }
+    }
+    if (!found)
+        return;
+    // An opaque pixel of the same colour would vanish with it.
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) == 255 && (row[x] & 0xFFFFFFu) == key)
+                return;
+    }
+    // Straight (not premultiplied) pixels keep their colour without alpha.
+    picture.image = argb.convertToFormat(QImage::Format_RGB32);
+    picture.bitmap.reset();
+    picture.transparent = TRUE;
+    picture.transparentColor = RGB(qRed(key), qGreen(key), qBlue(key));
+}
+
+} // namespace
 
 void CPictureItem::PictureClose::operator()(CPicture* picture) const
 {
@@ -54,6 +100,8 @@ void CPictureItem::SerializeContent(CArchive& ar)
     m_pPicture.reset(CPics::OpenPictureData(bytes));
     if (m_pPicture && (m_pPicture->width <= 0 || m_pPicture->height <= 0))
         m_pPicture.reset();
+    if (m_pPicture && m_nPictureType == kPicturePng)
+        TakeTransparentColour(*m_pPicture);
     if (m_pPicture)
         m_sizeExtent = CSize(m_pPicture->width, m_pPicture->height);
     m_bRotatedValid = 0;
@@ -99,9 +147,22 @@ void CPictureItem::WriteContents()
 {
     if (!m_bModified || !m_pPicture || m_pPicture->image.isNull())
         return;
+    QImage image = m_pPicture->image;
+    if (m_pPicture->transparent) {
+        // The transparent colour's pixels are written transparent.
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = qRgb(GetRValue(m_pPicture->transparentColor),
+            GetGValue(m_pPicture->transparentColor), GetBValue(m_pPicture->transparentColor));
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if ((row[x] | 0xFF000000u) == key)
+                    row[x] &= 0x00FFFFFFu;
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !m_pPicture->image.save(&buffer, "PNG"))
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
         return;
     if (!m_storage)
         CreateItemStorage();
@@ -123,6 +184,8 @@ BOOL CPictureItem::ReloadPicture()
     m_pPicture.reset(CPics::OpenPictureData(bytes));
     if (m_pPicture && (m_pPicture->width <= 0 || m_pPicture->height <= 0))
         m_pPicture.reset();
+    if (m_pPicture && m_nPictureType == kPicturePng)
+        TakeTransparentColour(*m_pPicture);
     return m_pPicture ? TRUE : FALSE;
 }
 
@@ -246,4 +309,38 @@ LONG CPictureItem::GetPixelAt(CDrawItemEntity* entity, CPoint devicePoint, CView
     const int y
         = int(std::int64_t(m_pPicture->height) * (devicePoint.y - frame.top) / frame.Height());
     return CPics::GetPixel(m_pPicture.get(), x, y);
+}
+
+namespace {
+
+LONG PixelAtWorldPoint(
+    CPictureItem& item, CDrawItemEntity* entity, const CPoint3D& point, CViewPort* view)
+{
+    POINT device {};
+    ViewPortOf(view).WorldToDevicePoints(&point, &device, 1);
+    return item.GetPixelAt(entity, CPoint(device.x, device.y), view);
+}
+
+} // namespace
+
+BOOL CPictureItem::SetTransparentColorAt(
+    CDrawItemEntity* entity, const CPoint3D& point, CViewPort* view)
+{
+    const LONG colour = PixelAtWorldPoint(*this, entity, point, view);
+    if (colour == -1)
+        return FALSE;
+    m_pPicture->transparent = TRUE;
+    m_pPicture->transparentColor = COLORREF(colour);
+    DropCachedDrawing();
+    return TRUE;
+}
+
+BOOL CPictureItem::PickColorAt(CDrawItemEntity* entity, const CPoint3D& point, CViewPort* view)
+{
+    const LONG colour = PixelAtWorldPoint(*this, entity, point, view);
+    if (colour == -1)
+        return FALSE;
+    GetAppContext().SetCurrentColor(COLORREF(colour));
+    GetAppContext().SetCurrentFillColor(COLORREF(colour));
+    return TRUE;
 }

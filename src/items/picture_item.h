@@ -8,6 +8,7 @@
 #include <memory>
 
 struct CPicture;
+struct CPoint3D;
 class CViewPort;
 
 class CPictureItem : public CDrawItem {
@@ -39,8 +40,10 @@ public:
     // acquired one), which the item takes; its pixels go into "Contents" as
     // a PNG file. 0, with the picture freed, when it has no pixels.
     int CreateContentsFromPicture(CPicture* picture);
-    // While the picture has been changed in place (brightness, filters), a
-    // save writes its pixels into "Contents"; Reset Picture reads them back.
+    // While the picture has been changed in place (brightness, filters, its
+    // transparent colour), a save writes its pixels into "Contents" (a
+    // transparent colour as transparent pixels); Reset Picture reads them
+    // back.
     void WriteContents() override;
     BOOL IsModified() const { return m_bModified; }
     void SetModified(BOOL modified) { m_bModified = modified; }
@@ -57,6 +60,14 @@ public:
     // The colour of the picture under the device point of the view, or -1
     // outside the frame or without a picture.
     LONG GetPixelAt(CDrawItemEntity* entity, CPoint devicePoint, CViewPort* view);
+    // Transparent color: the colour under the world point becomes the
+    // picture's transparent colour (the paper shows through it). FALSE,
+    // with nothing changed, outside the frame or without a picture.
+    BOOL SetTransparentColorAt(CDrawItemEntity* entity, const CPoint3D& point, CViewPort* view);
+    // Select Color: the colour under the world point becomes the current
+    // drawing and fill colour. FALSE, with nothing changed, outside the
+    // frame or without a picture.
+    BOOL PickColorAt(CDrawItemEntity* entity, const CPoint3D& point, CViewPort* view);
     // The visible part of the frame rectangle by the entity's crop fractions.
     static CRect CropVisibleRect(const CDrawItemEntity* entity, const CRect& frame);
 

@@ -100,6 +100,27 @@ QString ForeignMetafileType(const QMimeData* data)
     return {};
 }
 
+// The MIME type of a picture file another program offers as it is (a PNG,
+// BMP, JPEG or GIF file's bytes) where the window system does not make an
+// image of it; empty if none.
+QString EncodedImageType(const QMimeData* data)
+{
+    for (const char* type :
+        { "image/png", "image/bmp", "image/x-bmp", "image/x-ms-bmp", "image/jpeg", "image/gif" })
+        if (data->hasFormat(QLatin1String(type)))
+            return QLatin1String(type);
+    return {};
+}
+
+// The picture `data` offers: Qt's image, else the first picture file's.
+QImage OfferedImage(const QMimeData* data)
+{
+    if (data->hasImage())
+        return qvariant_cast<QImage>(data->imageData());
+    const QString type = EncodedImageType(data);
+    return type.isEmpty() ? QImage() : QImage::fromData(data->data(type));
+}
+
 } // namespace
 
 bool IsCarriedFormat(UINT format)
@@ -139,7 +160,7 @@ bool HasFormatData(const QMimeData* data, UINT format)
     if (format == CF_TEXT)
         return data->hasText();
     if (format == CF_DIB)
-        return data->hasImage();
+        return data->hasImage() || !EncodedImageType(data).isEmpty();
     if (IsPicture(format))
         return data->hasFormat(kPictureMimeType);
     if (format == kForeignMetafileFormat)
@@ -158,7 +179,7 @@ std::optional<QByteArray> FormatDataOf(const QMimeData* data, UINT format)
         return bytes;
     }
     if (format == CF_DIB) {
-        const QImage image = qvariant_cast<QImage>(data->imageData());
+        const QImage image = OfferedImage(data);
         const std::vector<BYTE> dib = PackedDibFromImage(image, 24);
         if (dib.empty())
             return std::nullopt;

@@ -45,17 +45,18 @@ void CDibImage::Free()
 BOOL CDibImage::Load(const CString& path)
 {
     const std::string text = path.GetString();
-    const std::size_t dot = text.rfind('.');
-    if (dot == std::string::npos)
-        return FALSE;
-    std::string extension = text.substr(dot + 1);
-    for (char& c : extension)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (extension != "JPG" && extension != "PNG" && extension != "GIF") {
+    // The file's first bytes decide, whatever its name ends in: a BMP file
+    // is read as it is stored, any other picture through the picture
+    // library.
+    {
         CFile file;
         if (!file.Open(text.c_str(), CFile::modeRead | CFile::shareDenyWrite))
             return FALSE;
-        return ReadFromFile(file);
+        BYTE magic[2] {};
+        if (file.Read(magic, 2) == 2 && magic[0] == 'B' && magic[1] == 'M') {
+            file.SeekToBegin();
+            return ReadFromFile(file);
+        }
     }
     CPicture* picture = CPics::OpenPicture(text.c_str(), 0);
     if (!picture)

@@ -29,9 +29,10 @@ public:
     CDibImage(const CDibImage&) = delete;
     CDibImage& operator=(const CDibImage&) = delete;
 
-    // JPG, PNG and GIF (by the extension, any case) through the picture
-    // library, anything else as a BMP file. FALSE for a path without an
-    // extension or a file that cannot be read.
+    // A file that starts as a BMP file does is read as one, any other
+    // picture (JPEG, PNG, GIF, ...) through the picture library: the
+    // content decides, never the name's ending. FALSE for a file that
+    // cannot be read or is no picture.
     BOOL Load(const CString& path);
     // A BMP file image from the file's position; FALSE, with no image,
     // for anything ReadDibFile refuses.

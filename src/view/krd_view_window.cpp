@@ -176,6 +176,9 @@ void CKrdView::OnActivateView(BOOL activate, CViewBase* activateView, CViewBase*
 {
     if (activate && m_document)
         m_document->SetActiveView(this);
+    // Crop mode ends with the window it was turned on in.
+    if (!activate || (deactiveView && deactiveView != this))
+        GetAppContext().SetCropMode(FALSE);
     CScrollView::OnActivateView(activate, activateView, deactiveView);
     if (!m_document || m_document->IsCreatedNew())
         return;

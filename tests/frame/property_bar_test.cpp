@@ -464,7 +464,7 @@ TEST_F(PropertyBarSelection, EveryKindShowsItsWaitingCommandsDisabled)
         ASSERT_TRUE(std::invoke(c.build, frame));
         waiting += ExpectWaitingCommandsDisabled();
     }
-    EXPECT_GT(waiting, 3); // Crop Picture, Transparent color, Group Objects, ...
+    EXPECT_GT(waiting, 1); // the commands of the bars still waiting for their handlers
 }
 
 // --- Every bar's buttons and the bars' menu in a drawing --------------------------------

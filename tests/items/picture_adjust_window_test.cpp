@@ -22,6 +22,8 @@ constexpr WORD kDecreaseBrightness = 10881;
 constexpr WORD kBlur = 10887;
 constexpr WORD kGray = 10897;
 constexpr WORD kResetPicture = 10904;
+constexpr WORD kBox = 10673;
+constexpr WORD kEsc = 10070;
 constexpr QPoint kCorner(300, 400);
 
 CMenu* PopupHolding(CMenu* menu, UINT id)
@@ -126,6 +128,42 @@ TEST_F(PictureAdjustWindow, TheSavedDrawingKeepsTheChangedPicture)
     EXPECT_EQ(ShownColour(), qRgb(40, 60, 80));
     SaveAndReopen("darker.tsy");
     EXPECT_EQ(ShownColour(), qRgb(40, 60, 80));
+}
+
+// Without a picture the adjustments change the rendered image of the
+// shaded solid selected alone: Decrease brightness darkens what the window
+// shows of it, makes nothing lighter, and leaves the paper around it (the
+// image's white, which shows what lies below) as it was.
+TEST_F(PictureAdjustWindow, DecreaseBrightnessDarkensTheSelectedShadedSolid)
+{
+    Command(kBox);
+    Drag(QPoint(300, 200), QPoint(460, 340), 6);
+    Command(kEsc);
+    QApplication::processEvents();
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_TRUE(Greyed(kDecreaseBrightness));
+    Command(kSelectAll);
+    QApplication::processEvents();
+    EXPECT_FALSE(Greyed(kDecreaseBrightness));
+    const QImage before = Shown();
+    Command(kDecreaseBrightness);
+    const QImage after = Shown();
+    ASSERT_EQ(after.size(), before.size());
+    int darker = 0;
+    int lighter = 0;
+    int paperLost = 0;
+    const auto level = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); };
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            const int change = level(after.pixel(x, y)) - level(before.pixel(x, y));
+            darker += change < 0 ? 1 : 0;
+            lighter += change > 0 ? 1 : 0;
+            paperLost += change != 0 && before.pixel(x, y) == qRgb(255, 255, 255);
+        }
+    EXPECT_GT(darker, 1000);
+    EXPECT_EQ(lighter, 0);
+    EXPECT_EQ(paperLost, 0);
+    EXPECT_TRUE(messages.requests().empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "document/krd_doc.h"
 #include "entities/group.h"
+#include "geometry/matrix4.h"
 #include "items/draw_item_entity.h"
 #include "items/picture_item.h"
 #include "platform/archive.h"
@@ -357,3 +358,94 @@ TEST_F(PictureItems, ACropShowsThePartInsideTheMargins)
 }
 
 } // namespace
+
+// An inserted PNG with transparent pixels read back from the drawing: only
+// wholly transparent pixels of one colour that no opaque pixel has make a
+// transparent colour; anything else keeps every pixel as it was.
+TEST(PictureItemTransparency, ATransparentColourComesBackOnlyWhereItIsExact)
+{
+    ASSERT_TRUE(kQt);
+    struct Case {
+        const char* name;
+        QRgb hole; // the transparent pixels (alpha 0 or not)
+        QRgb other; // an opaque pixel
+        bool keyed;
+    };
+    const Case cases[] = {
+        { "one colour, transparent", qRgba(0, 0, 210, 0), qRgb(200, 0, 0), true },
+        { "the colour also opaque", qRgba(200, 0, 0, 0), qRgb(200, 0, 0), false },
+        { "half transparent", qRgba(0, 0, 210, 128), qRgb(200, 0, 0), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QImage image(6, 4, QImage::Format_ARGB32);
+        image.fill(qRgb(0, 160, 0));
+        image.setPixel(1, 1, c.hole);
+        image.setPixel(4, 2, c.hole);
+        image.setPixel(3, 3, c.other);
+        const QString path = dir.filePath("holes.png");
+        ASSERT_TRUE(image.save(path, "PNG"));
+        CKrdDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* item = new CPictureItem(CString(path.toUtf8().constData()), &doc);
+        ASSERT_EQ(item->CreateContents(), 1);
+        ASSERT_TRUE(item->ReloadPicture());
+        const CPicture* picture = item->GetPicture();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(bool(picture->transparent), c.keyed);
+        if (c.keyed) {
+            EXPECT_EQ(picture->transparentColor, RGB(0, 0, 210));
+            EXPECT_EQ(picture->image.pixel(1, 1), qRgb(0, 0, 210));
+            EXPECT_EQ(picture->image.pixel(3, 3), qRgb(200, 0, 0));
+        } else {
+            EXPECT_EQ(picture->image.pixel(1, 1), c.hole);
+            EXPECT_EQ(picture->image.pixel(3, 3), c.other);
+        }
+    }
+}
+
+// Cropping a 40 x 30 picture shown at one pixel a pixel by moving the
+// frame's right edge: a quarter in cuts a quarter of the picture's width
+// (the right fraction stays 1); back out to where it was brings the whole
+// picture back; further out leaves blank frame (the fraction moves in, no
+// margin). Each step starts from the state the one before left.
+TEST_F(PictureItems, TheRightEdgeCutsAndThenLeavesBlankFrame)
+{
+    const std::string path = Save(QImage(40, 30, QImage::Format_RGB32), "c.png", "PNG");
+    CDrawItemEntity* entity = Place(doc, path);
+    ASSERT_NE(entity, nullptr);
+    ASSERT_FALSE(entity->HasCrop());
+    struct Step {
+        const char* name;
+        double scale; // of x about the left edge, from the frame before
+        int rightMargin;
+        float right;
+    };
+    const Step steps[] = {
+        { "a quarter in", 0.75, 10, 1.0f },
+        { "back out", 1.0 / 0.75, 0, 1.0f },
+        { "half again out", 1.5, 0, 40.0f / 60.0f },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        CMatrix4 scale;
+        scale.SetIdentity();
+        scale.SetScale(s.scale, 1.0, 1.0);
+        entity->TransformAndCrop(TRUE, scale, 1);
+        ASSERT_TRUE(entity->HasCrop());
+        EXPECT_EQ(entity->m_rcCropMargins, CRect(0, 0, s.rightMargin, 0));
+        EXPECT_NEAR(entity->m_fCropRight, s.right, 1e-3);
+        EXPECT_FLOAT_EQ(entity->m_fCropLeft, 0.0f);
+        EXPECT_FLOAT_EQ(entity->m_fCropTop, 0.0f);
+        EXPECT_FLOAT_EQ(entity->m_fCropBottom, 1.0f);
+    }
+    // Without the crop flag the frame scales with what it shows.
+    CMatrix4 scale;
+    scale.SetIdentity();
+    scale.SetScale(0.5, 1.0, 1.0);
+    entity->TransformAndCrop(FALSE, scale, 1);
+    EXPECT_EQ(entity->m_rcCropMargins, CRect(0, 0, 0, 0));
+    EXPECT_NEAR(entity->m_fCropRight, 40.0f / 60.0f, 1e-3);
+}

@@ -38,7 +38,9 @@ protected:
     MessageHandler* previous = nullptr;
 };
 
-TEST_F(DibImageTest, LoadsByTheExtension)
+// The file's content decides how it is read: a ".jpeg" file is a JPEG
+// file, not a BMP file read by the three letters of its ending.
+TEST_F(DibImageTest, LoadsByTheContent)
 {
     const QImage picture = Quadrants(6, 4);
     struct Case {
@@ -53,10 +55,13 @@ TEST_F(DibImageTest, LoadsByTheExtension)
         { "d.png", "PNG", true },
         { "e.PNG", "PNG", true },
         { "f.bmp", "BMP", true },
-        { "g.jpeg", "JPEG", false }, // read as a BMP file
-        { "h.tif", "PNG", false },
-        { "i.tif", "BMP", true },
-        { "noextension", "BMP", false },
+        { "g.jpeg", "JPEG", true },
+        { "h.JPEG", "JPEG", true },
+        { "i.tif", "PNG", true },
+        { "j.tif", "BMP", true },
+        { "k.png", "JPEG", true }, // named for another kind
+        { "l.bmp", "PNG", true },
+        { "noextension", "BMP", true },
     };
     for (const Case& c : cases) {
         CDibImage image;
@@ -70,6 +75,14 @@ TEST_F(DibImageTest, LoadsByTheExtension)
     EXPECT_TRUE(messages.requests().empty());
     CDibImage missing(CString(dir.filePath("none.png").toLocal8Bit().constData()));
     EXPECT_TRUE(missing.IsEmpty());
+    // Text under a picture's name is no picture.
+    QFile text(dir.filePath("notes.jpeg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture\n");
+    text.close();
+    CDibImage notes;
+    EXPECT_FALSE(notes.Load(CString(text.fileName().toLocal8Bit().constData())));
+    EXPECT_TRUE(notes.IsEmpty());
 }
 
 TEST_F(DibImageTest, RefusesANegativeSizeWithAMessage)

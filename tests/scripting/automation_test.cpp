@@ -6,6 +6,7 @@
 #include "../support/when_shown.h"
 #include "commands/dispatch/auto_parameter.h"
 #include "document/krd_doc.h"
+#include "entities/draw_entity.h"
 #include "entities/entity.h"
 #include "platform/message_box_qt.h"
 #include "scripting/automation/auto_objects.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -2036,6 +2038,51 @@ TEST_F(AutomationMethodTest, MergeAddsTheFilesEntities)
     ASSERT_EQ(Entities().size(), 2u);
     EXPECT_EQ(doc->GetNextEntityID(), 5);
     EXPECT_FALSE(service->ParameterAt(parameter)->fileName.set);
+}
+
+// Load Bitmap: the client's BMP file placed at the client's point, its
+// bottom-left corner there; a file that is no BMP file ends the command
+// and places nothing.
+TEST_F(AutomationMethodTest, LoadBitmapPlacesTheFileAtTheClientsPoint)
+{
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(qRgb(0, 120, 200));
+    const QString bmp = dir.filePath("Blue.bmp");
+    ASSERT_TRUE(image.save(bmp, "BMP"));
+    const QString png = dir.filePath("blue.png");
+    ASSERT_TRUE(image.save(png, "PNG"));
+    struct Case {
+        const char* name;
+        QString path;
+        std::size_t made;
+    };
+    const Case cases[] = { { "png", png, 0u }, { "bmp", bmp, 1u } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPoint(30.0, 40.0);
+        const QString parameter = NewObject("AutoParameter");
+        Set(parameter, "fileName", c.path);
+        const QDBusMessage reply = Method("LoadBitmap", { O(parameter), false });
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(service->WaitingCallCount(), 0);
+        EXPECT_NE(doc->GetCurrentCommand(), 10209);
+        const auto made = Entities();
+        ASSERT_EQ(made.size(), c.made);
+    }
+    CEntity* placed = Entities().front();
+    EXPECT_EQ(placed->GetTypeCode(), 90);
+    auto* drawn = dynamic_cast<CDrawEntity*>(placed);
+    ASSERT_TRUE(drawn);
+    // The path as the client gave it.
+    EXPECT_EQ(std::string(drawn->GetText().GetString()), bmp.toStdString());
+    const auto points = PointsOf(*placed);
+    ASSERT_EQ(points.size(), 4u);
+    const double unit = doc->GetDrawingUnit();
+    const CPoint3D origin = *doc->GetOriginPoint();
+    EXPECT_NEAR(points[0].x, 30.0 * unit + origin.x, 1e-6);
+    EXPECT_NEAR(points[0].y, 40.0 * unit + origin.y, 1e-6);
+    EXPECT_GT(points[2].x, points[0].x);
+    EXPECT_GT(points[2].y, points[0].y);
 }
 
 TEST_F(AutomationMethodTest, QuitEndsTheProgram)

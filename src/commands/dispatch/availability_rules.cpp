@@ -389,7 +389,7 @@ BOOL OnUpdatePaste(CKrdDoc&, UINT id, void* extra)
         || IsClipboardFormatAvailable(kForeignMetafileFormat);
     if (id == 57637)
         on = on || IsClipboardFormatAvailable(GetNativeClipboardFormat())
-            || IsClipboardFormatAvailable(CF_TEXT);
+            || IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_TEXT);
     else
         on = on || IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP);
     Ui(extra).Enable(on);

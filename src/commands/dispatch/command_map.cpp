@@ -67,7 +67,6 @@ constexpr const char* kWaitsForGrouping = "selection, grouping and item services
 constexpr const char* kWaitsForUndoLists = "the undo and redo history windows";
 constexpr const char* kWaitsForOptionPages = "the pages of the Options sheet (dialogs)";
 constexpr const char* kWaitsForTextureDialog = "the texture dialog (its handler does nothing)";
-constexpr const char* kWaitsForPictureAdjust = "picture adjustment and acquisition (pictures)";
 constexpr const char* kWaitsForTools = "tool, program and window command handlers";
 constexpr const char* kWaitsForScripting = "scripting and automation";
 constexpr const char* kWaitsForMail = "mail sending (application shell)";
@@ -854,7 +853,7 @@ constexpr DocCommandRow kRows[] = {
     Handler(10879, &OnAdjustPicture, "OnAdjustPicture"), // Decrease contrast
     Handler(10880, &OnAdjustPicture, "OnAdjustPicture"), // Increase brightness
     Handler(10881, &OnAdjustPicture, "OnAdjustPicture"), // Decrease brightness
-    Refused(10882, "own handler", kWaitsForPictureAdjust), // Transparent color
+    Handler(10882, &OnPictureColourCommand, "own handler"), // Transparent color
     Handler(10884, &OnPictureFilterMenu, "own handler"), // Filter
     Handler(10885, &OnAdjustPicture, "OnAdjustPicture"), // Smooth
     Handler(10886, &OnAdjustPicture, "OnAdjustPicture"), // Smooth+
@@ -881,8 +880,8 @@ constexpr DocCommandRow kRows[] = {
     StartRunPage(10988, kNested, 64438), // Fill effects
     StartRun(11087, kOrdinary), // Pick Up Formatting
     StartRun(11088, kOrdinary), // Apply Formatting
-    Refused(11150, "own handler", kWaitsForPictureAdjust), // Crop Picture
-    Refused(11184, "own handler", kWaitsForPictureAdjust), // Select Color
+    Handler(11150, &OnCropPicture, "OnCropPicture"), // Crop Picture
+    Handler(11184, &OnPictureColourCommand, "own handler"), // Select Color
     StartRunPage(15434, kNested), // Material & Texture
     HandlerResult(34001, 34009, &OnLightPosition, "OnLightPosition"), // light positions
     Handler(57602, &OnClose, "OnClose"), // Close
@@ -1125,7 +1124,7 @@ constexpr DocCommandRow kRows[] = {
     UpdateWith(10879, &OnUpdateAdjustPicture, "picture selected"),
     UpdateWith(10880, &OnUpdateAdjustPicture, "picture selected"),
     UpdateWith(10881, &OnUpdateAdjustPicture, "picture selected"),
-    Update(10882, "own rule", kWaitsForFurtherRules),
+    UpdateWith(10882, &OnUpdateTransparentColor, "picture selected"),
     UpdateWith(10884, &OnUpdateAdjustPicture, "picture selected"),
     // The filters of the Filter popup and of the Picture menu: nothing to
     // filter without a picture.
@@ -1135,8 +1134,8 @@ constexpr DocCommandRow kRows[] = {
     Update(10927, "own rule", kWaitsForFurtherRules),
     UpdateWith(10970, &OnUpdatePaperBoundary, "boundary shown"),
     UpdateWith(10999, &OnUpdateAlwaysEnabled, "always"),
-    Update(11150, "own rule", kWaitsForFurtherRules),
-    Update(11184, "own rule", kWaitsForFurtherRules),
+    UpdateWith(11150, &OnUpdateCropPicture, "picture or metafile selected, checked in crop mode"),
+    UpdateWith(11184, &OnUpdateSelectColor, "picture selected"),
     UpdateWith(34001, 34009, &OnUpdateLightPosition, "checked for the object's light"),
     Update(10439, "own rule", kWaitsForScripting),
 };
@@ -1193,9 +1192,10 @@ BOOL RunOnSelectedText(CKrdDoc& document, UINT id, void*)
     return TRUE;
 }
 
-// Paste starts and takes the size of the clipboard's drawing, or of its
-// text's lines, for its placement. Pictures on the clipboard wait for the
-// picture exchange; with nothing to paste the command ends at once.
+// Paste starts and takes the size of the clipboard's drawing, of its
+// text's lines or of its picture for its placement. The program's own
+// vector pictures are not read back; with nothing to paste the command ends
+// at once.
 // Save Bitmap (10208) and Save as JPEG (10905): with a selection the image
 // export runs at once (10207, 10905); without one the user drags the
 // rectangle first (10208, 10912), and the export follows its second point.
@@ -1235,6 +1235,10 @@ BOOL OnPaste(CKrdDoc& document, UINT, void*)
             return TRUE;
         break;
     }
+    case PasteSource::Bitmap:
+        if (PreparePastePicture(document))
+            return TRUE;
+        break;
     case PasteSource::Picture:
         GetAppContext().SetCommandErrorId(int(kNotAvailableString));
         GetAppContext().ReportCommandFailure();

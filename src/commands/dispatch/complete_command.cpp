@@ -142,8 +142,8 @@ int CreateHatchFill(CompletionCall& call)
 
 // Paste places the clipboard's drawing; the first points (twelve at most)
 // are the placement. Text becomes text-art lines, the last at the point;
-// pictures wait for the picture exchange; with nothing on the clipboard
-// nothing is made.
+// a bitmap becomes a picture entity; the program's own vector pictures are
+// not read back; with nothing on the clipboard nothing is made.
 int CreatePaste(CompletionCall& call)
 {
     const int count = std::min(call.count, kMostPastePoints);
@@ -172,6 +172,8 @@ int CreatePaste(CompletionCall& call)
             box.corners[1].x - box.corners[0].x, box.corners[1].y - box.corners[0].y);
         return 1;
     }
+    if (source == PasteSource::Bitmap)
+        return CompletePastePicture(call.doc, call.points.data(), count);
     if (source == PasteSource::Picture)
         return CompleteWithUnbuiltCreator(call.doc, call.id, call.points, call.count);
     return 1;

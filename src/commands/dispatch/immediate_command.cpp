@@ -6,6 +6,7 @@
 #include "commands/dispatch/completion_rows.h"
 #include "commands/dispatch/image_map_commands.h"
 #include "commands/dispatch/immediate_rows.h"
+#include "commands/dispatch/picture_commands.h"
 #include "commands/dispatch/program_commands.h"
 #include "commands/dispatch/selection_move_starters.h"
 #include "commands/exec/exec_mirror.h"
@@ -445,6 +446,12 @@ int ExplodeClipArt(ImmediateCall& call)
 }
 
 // Group Objects: the selection becomes one user group, selected.
+// Transparent color and Select Color take the colour under the click.
+int RunPictureColour(ImmediateCall& call)
+{
+    return RunPictureColourCommand(call.doc, call.id, call.points.data(), call.count);
+}
+
 int GroupObjects(ImmediateCall& call)
 {
     call.doc.OnSelectionChanged(2, nullptr);
@@ -650,6 +657,8 @@ const ImmediateRow kImmediateRows[] = {
     { 10479, 10481, RunExecFillRow, nullptr }, // Solid, Gradient, Pattern Fill
     { 10701, 10701, RunExecFillRow, nullptr }, // Texture Fill
     { 10338, 10338, RunExecFillRow, nullptr }, // Same Color As
+    { 10882, 10882, RunPictureColour, nullptr }, // Transparent color
+    { 11184, 11184, RunPictureColour, nullptr }, // Select Color
     { 10407, 10407, RunExecFillRow, nullptr }, // Change Color
     { 10410, 10410, RunExecFillRow, nullptr }, // Change Outline Color
     { 10022, 10022, RunExecFillRow, nullptr }, // same-as commands

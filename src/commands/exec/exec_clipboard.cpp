@@ -193,6 +193,8 @@ PasteSource GetPasteSource()
     // Another program's Windows metafile.
     if (IsClipboardFormatAvailable(kForeignMetafileFormat))
         return PasteSource::Metafile;
+    if (IsClipboardFormatAvailable(CF_DIB))
+        return PasteSource::Bitmap;
     if (IsClipboardFormatAvailable(CF_METAFILEPICT))
         return PasteSource::Picture;
     if (IsClipboardFormatAvailable(CF_TEXT))

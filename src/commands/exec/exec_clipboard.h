@@ -25,7 +25,9 @@ int PasteDrawingBytes(
     CKrdDoc& document, std::vector<BYTE> bytes, const CPoint3D* placement, int placementType);
 
 // What the clipboard offers for Paste, the drawing's own format first.
-enum class PasteSource { Drawing, Metafile, Picture, Text, Nothing };
+// Metafile is another program's Windows metafile, Bitmap a raster picture
+// (CF_DIB), Picture the program's own vector picture.
+enum class PasteSource { Drawing, Metafile, Bitmap, Picture, Text, Nothing };
 PasteSource GetPasteSource();
 
 // The start of Paste with a drawing on the clipboard: its header (extents,

@@ -3,6 +3,7 @@
 #include "commands/exec/exec_handles.h"
 #include "commands/exec/exec_handle_matrices.h"
 #include "commands/exec/krd_cmd_exec.h"
+#include "context/app_context.h"
 
 #include "document/krd_doc.h"
 #include "entities/entity.h"
@@ -10,6 +11,7 @@
 #include "geometry/point_arrays.h"
 #include "geometry/shape_boxes.h"
 #include "geometry/type_codes.h"
+#include "items/draw_item_entity.h"
 #include "render/selection_handles.h"
 
 #include <algorithm>
@@ -161,15 +163,29 @@ int CKrdCmdExec::ResizeByHandle(WORD id, CPoint3D* points, int count)
         return 1;
     CViewPort* view = doc.GetActiveView();
     entity->InvalidateInViews(nullptr, 0);
+    // In crop mode a picture's or metafile's frame crops its content.
+    auto* cropped = GetAppContext().IsCropMode() ? dynamic_cast<CDrawItemEntity*>(entity) : nullptr;
+    if (cropped && !cropped->CanCrop())
+        cropped = nullptr;
     if (doc.GetClickFlag()) {
         // The same matrix a drag's band shows, on the frame as it is now.
-        entity->TransformPoints(ResizeHandleMatrixFromEntity(id, doc, view, points[0], 1), 1, 1);
+        const CMatrix4 matrix = ResizeHandleMatrixFromEntity(id, doc, view, points[0], 1);
+        if (cropped)
+            cropped->TransformAndCrop(TRUE, matrix, 1);
+        else
+            entity->TransformPoints(matrix, 1, 1);
         if (entity->GetTypeCode() == kEllipseArcType)
             KeepArcCounterClockwise(doc, *entity);
     } else {
         // A drag's band has left the entity where it showed it, without
-        // its extents.
+        // its extents; the frame it started from is its undo copy's.
         entity->RecalcExtents(1, 1);
+        auto* before = cropped ? dynamic_cast<CDrawItemEntity*>(entity->GetUndoCopy()) : nullptr;
+        if (before && before->GetPointCount() >= 4) {
+            const CPoint3D frame[4] = { before->FramePoint(0), before->FramePoint(1),
+                before->FramePoint(2), before->FramePoint(3) };
+            cropped->CropToFrame(frame, view);
+        }
     }
     ForgetHandleDragFrame();
     entity->CenterReferencePoint();

@@ -5,6 +5,7 @@
 #include "app/command_failure.h"
 #include "app/krd_app.h"
 #include "commands/dispatch/auto_parameter.h"
+#include "commands/dispatch/picture_commands.h"
 #include "commands/exec/krd_cmd_exec.h"
 #include "context/view_port.h"
 #include "document/krd_doc.h"
@@ -301,6 +302,26 @@ MethodOutcome Drawing(MethodCall& c, WORD id, Apply apply, int showArg, int wait
     return Interactive(c, id, waitArg >= 0 && c.Bool(waitArg));
 }
 
+// Load Bitmap: the client's BMP file (or the one the user chooses when the
+// call shows the dialog) placed at the client's point.
+MethodOutcome LoadBitmap(MethodCall& c)
+{
+    constexpr WORD kLoadBitmap = 10209;
+    const BOOL show = c.Bool(1);
+    c.doc.SetAutomationInteraction(show ? 1 : 0);
+    MethodOutcome out;
+    if (!StartAutomation(c, kLoadBitmap))
+        return out;
+    CString name;
+    if (CAutoParameter* p = c.Parameter(0); p && p->fileName.Take(&name))
+        PrepareLoadBitmap(c.doc, name.GetString(), show);
+    // A file that is no BMP file, or a cancelled dialog, ended the command.
+    if (c.doc.GetCurrentCommand() != kLoadBitmap)
+        return out;
+    out.waits = RunAutomationCommand(c.app, c.frame, c.doc, kLoadBitmap, false);
+    return out;
+}
+
 // Method factories.
 std::function<MethodOutcome(MethodCall&)> Plain(WORD id)
 {
@@ -335,12 +356,6 @@ std::function<MethodOutcome(MethodCall&)> Handler(WORD id)
             c.frame->SendMessage(WM_COMMAND, id, 0);
         return NoReply();
     };
-}
-
-// A member whose command or dialog is not built yet: it returns at once.
-MethodOutcome NotBuilt(MethodCall&)
-{
-    return {};
 }
 
 // ShowHide and CursorStepSize: the Options sheet on the page the program
@@ -722,8 +737,7 @@ std::span<const DocMethod> DocMethods()
                 }) },
         { "DimensionArc", "parameters:o show:b", "", Shown(10172, &ApplyDim<&kArcDim>) },
         { "DimensionChamfer", "parameters:o show:b", "", Shown(10178, &ApplyDim<&kChamferDim>) },
-        { "DimensionDiameter", "parameters:o show:b", "",
-            Shown(10179, &ApplyDim<&kDiameterDim>) },
+        { "DimensionDiameter", "parameters:o show:b", "", Shown(10179, &ApplyDim<&kDiameterDim>) },
         { "DimensionRadius", "parameters:o show:b", "", Shown(10180, &ApplyDim<&kRadiusDim>) },
         { "DimensionCoordinate", "parameters:o show:b", "",
             Shown(10181, &ApplyDim<&kCoordinateDim>) },
@@ -978,9 +992,13 @@ std::span<const DocMethod> DocMethods()
                 return NoReply();
             } },
         { "IsAnythingSelected", "", "result:b",
-            [](MethodCall& c) { return MethodOutcome { { QVariant(c.doc.HasSelection() != 0) } }; } },
+            [](MethodCall& c) {
+                return MethodOutcome { { QVariant(c.doc.HasSelection() != 0) } };
+            } },
         { "GetPointSetNum", "", "result:n",
-            [](MethodCall& c) { return MethodOutcome { ShortReply(c.doc.GetInputPointCount()) }; } },
+            [](MethodCall& c) {
+                return MethodOutcome { ShortReply(c.doc.GetInputPointCount()) };
+            } },
         { "GetSelectedEntitiesNo", "", "result:i",
             [](MethodCall& c) {
                 return MethodOutcome { { QVariant::fromValue<qint32>(c.doc.CountSelected()) } };
@@ -999,7 +1017,7 @@ std::span<const DocMethod> DocMethods()
         { "Open", "parameters:o show:b", "", &Open },
         { "Merge", "parameters:o show:b wait:b", "result:n", &Merge },
         { "LoadSymbol", "parameters:o show:b wait:b", "result:n", &LoadSymbol },
-        { "LoadBitmap", "parameters:o show:b", "", &NotBuilt },
+        { "LoadBitmap", "parameters:o show:b", "", &LoadBitmap },
         { "RunPlexscript", "parameters:o show:b", "", &RunPlexscript },
         { "SaveSelected", "parameters:o show:b", "", &SaveSelected },
         { "InitializeKrd", "text:s", "result:n",
