@@ -193,6 +193,51 @@ TEST(GdiBlit, AStretchFarWiderThanTheSurfaceShowsItsVisibleColumns)
     EXPECT_EQ(left.image.pixel(20, 1), left.image.pixel(39, 3));
 }
 
+// One source column stretched across paints what the same stretch of a
+// source whose columns are all that column paints: each row the pixel of
+// its source row, mirrored or not, through the clip.
+TEST(GdiBlit, OneColumnStretchedAcrossPaintsItsRows)
+{
+    Canvas narrow(3, 5), doubled(2, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 3; ++x)
+            narrow.image.setPixel(x, y, qRgb(40 * y, 100 + 50 * x, 7 * y + x));
+        for (int x = 0; x < 2; ++x)
+            doubled.image.setPixel(x, y, narrow.image.pixel(1, y));
+    }
+    const struct {
+        int x, y, width, height; // destination
+        int sourceX, sourceY, sourceWidth, sourceHeight;
+    } cases[] = {
+        { 2, 1, 9, 7, 1, 0, 1, 5 }, // taller
+        { 11, 1, -9, 7, 1, 0, 1, 5 }, // mirrored across
+        { 2, 8, 9, -7, 1, 0, 1, 5 }, // upside down
+        { 2, 1, 9, 7, 2, 0, -1, 5 }, // the column read right to left
+        { 0, 0, 12, 3, 1, 1, 1, 3 }, // part of the column, shorter
+        { 1, 1, 10, 7, 1, -2, 1, 5 }, // rows above the source
+    };
+    for (const auto& c : cases) {
+        Canvas one(12, 10), two(12, 10);
+        for (Canvas* canvas : { &one, &two }) {
+            canvas->image.fill(qRgb(9, 9, 9));
+            canvas->dc.IntersectClipRect(1, 2, 10, 9);
+        }
+        one.dc.StretchBlt(c.x, c.y, c.width, c.height, &narrow.dc, c.sourceX, c.sourceY,
+            c.sourceWidth, c.sourceHeight, SRCCOPY);
+        two.dc.StretchBlt(c.x, c.y, c.width, c.height, &doubled.dc, c.sourceWidth > 0 ? 0 : 2,
+            c.sourceY, 2 * c.sourceWidth, c.sourceHeight, SRCCOPY);
+        EXPECT_EQ(one.image, two.image)
+            << c.x << ", " << c.y << " " << c.width << " x " << c.height;
+        EXPECT_EQ(one.image.pixel(0, 5), qRgb(9, 9, 9)) << "outside the clip";
+    }
+    // A column beside the source paints nothing.
+    Canvas beside(12, 10);
+    beside.image.fill(qRgb(9, 9, 9));
+    beside.dc.StretchBlt(0, 0, 12, 10, &narrow.dc, 3, 0, 1, 5, SRCCOPY);
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(beside.image.pixel(6, y), qRgb(9, 9, 9)) << y;
+}
+
 TEST(GdiBlit, OverlappingCopyWithinOneImage)
 {
     Canvas c(10, 1);
