@@ -253,10 +253,12 @@ void CDibSection::Create(int width, int height, WORD bitCount, CDC* reference, U
     void* bits = nullptr;
     if (!bitmap->CreateDIBSection(&info, &bits))
         return;
+    // The context starts on the section's bitmap: no bitmap of its own is
+    // made for it to give back.
     auto dc = std::make_unique<CDC>();
-    if (!dc->CreateCompatibleDC(reference))
+    if (!dc->CreateCompatibleDC(reference, bitmap.get()))
         return;
-    m_previous = dc->SelectObject(bitmap.get());
+    m_previous = nullptr;
     m_bitmap = std::move(bitmap);
     m_dc = std::move(dc);
     m_pBits = static_cast<BYTE*>(bits);

@@ -77,6 +77,10 @@ struct CGLContext::Target {
     {
         if (first > last)
             return;
+        if (first == last) {
+            Put(row, first, r, g, b);
+            return;
+        }
         if (!bgr24) {
             FillWords(reinterpret_cast<std::uint32_t*>(row) + first, last - first + 1,
                 0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b);
@@ -369,8 +373,49 @@ void CGLContext::FillRowsOfOneValue(double left, double right, std::span<const G
     values.resize(rows);
     std::vector<std::size_t>& pieces = m_rowPieces;
     pieces.resize(rows);
-    for (int j = jMin; j <= jMax; ++j)
-        pieces[std::size_t(j - jMin)] = pieceOf(sceneY(j));
+    // The rows' heights run one way, so the rows whose centres a piece's
+    // heights hold are one run of rows, found by halving; a row held by two
+    // pieces goes to the first, as the search row by row gives it. Heights
+    // that are not numbers are searched row by row.
+    const double firstY = sceneY(jMin), lastY = sceneY(jMax);
+    bool ranged = std::isfinite(firstY) && std::isfinite(lastY);
+    for (std::size_t k = 1; ranged && k < profile.size(); ++k)
+        ranged = std::isfinite(profile[k - 1].y) && std::isfinite(profile[k].y);
+    if (!ranged) {
+        for (int j = jMin; j <= jMax; ++j)
+            pieces[std::size_t(j - jMin)] = pieceOf(sceneY(j));
+    } else {
+        std::fill(pieces.begin(), pieces.end(), std::size_t(0));
+        const bool rising = lastY >= firstY;
+        // The first row from which `after` holds to the last row, rows - 1
+        // + 1 when none.
+        auto firstWhere = [&](auto after) {
+            std::size_t lo = 0, hi = rows;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (after(sceneY(jMin + int(mid))))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            return lo;
+        };
+        for (std::size_t k = 1; k < profile.size(); ++k) {
+            const GLVertex& p = profile[k - 1];
+            const GLVertex& q = profile[k];
+            if (p.y == q.y)
+                continue;
+            const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
+            // Rows from `from` up to (not including) `to` lie within.
+            const std::size_t from = rising ? firstWhere([low](double y) { return !(y < low); })
+                                            : firstWhere([high](double y) { return !(y > high); });
+            const std::size_t to = rising ? firstWhere([high](double y) { return y > high; })
+                                          : firstWhere([low](double y) { return y < low; });
+            for (std::size_t i = from; i < to; ++i)
+                if (pieces[i] == 0)
+                    pieces[i] = k;
+        }
+    }
     auto pack = [](BYTE r, BYTE g, BYTE b) {
         return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
     };
