@@ -123,6 +123,43 @@ TEST(GdiBlit, MemoryContextDrawsIntoTheSelectedBitmap)
     EXPECT_EQ(bm.bmBitsPixel, 1) << "compatible with the monochrome bitmap, as GDI does";
 }
 
+// A context made on a bitmap draws into it as one made and then given the
+// bitmap does; made on a bitmap with no picture, it starts on a 1x1
+// monochrome bitmap of its own.
+TEST(GdiBlit, AContextMadeOnABitmapDrawsIntoIt)
+{
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = 6;
+    info.bmiHeader.biHeight = -4; // top row first, as the image holds it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    CBitmap made, given;
+    ASSERT_TRUE(made.CreateDIBSection(&info, nullptr));
+    ASSERT_TRUE(given.CreateDIBSection(&info, nullptr));
+    CDC on(&made);
+    CDC later;
+    ASSERT_TRUE(later.CreateCompatibleDC(nullptr, &given));
+    for (CDC* dc : { &on, &later }) {
+        dc->FillSolidRect(1, 1, 3, 2, RGB(200, 30, 40));
+        dc->SetPixel(5, 3, RGB(0, 0, 255));
+    }
+    EXPECT_EQ(on.GetCurrentBitmap(), &made);
+    EXPECT_EQ(*made.GetImage(), *given.GetImage());
+    EXPECT_EQ(made.GetImage()->pixel(2, 2), qRgb(200, 30, 40));
+    EXPECT_EQ(made.GetImage()->pixel(5, 3), qRgb(0, 0, 255));
+
+    CBitmap empty;
+    CDC plain(&empty);
+    CBitmap* own = plain.GetCurrentBitmap();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &empty);
+    EXPECT_EQ(own->GetSize(), CSize(1, 1));
+    BITMAP bm {};
+    own->GetBitmap(&bm);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+}
+
 TEST(GdiBlit, MonochromeConversionsUseTheContextColours)
 {
     CDC mem;
