@@ -472,26 +472,30 @@ void CEntity::DrawFillEffect(CDC* dc, CViewPort*, int erase)
         dc->SelectClipRgn(RegionOnContext(origin, m_region.get(), moved), RGN_AND);
     }
 
-    const bool cached = !tiled && m_fillImage && m_fillImage->IsValid()
-        && m_fillImage->GetSize() == CSize(imageWidth, imageHeight);
+    const RECT rect { 0, 0, tiled ? width : imageWidth, tiled ? height : imageHeight };
+    CFillEffect& f = m_fill;
+    std::unique_ptr<CGradientRenderer> renderer;
+    if (f.gradientStyle == 6)
+        renderer = std::make_unique<CAngleGradientRenderer>(&f.firstColor, &f.secondColor,
+            &f.colorMode, &f.gradientStyle, &f.variant, &f.shade, &f.preset, &f.angle, rect, FALSE);
+    else if (f.gradientStyle == 7)
+        renderer = std::make_unique<CRadialGradientRenderer>(&f.firstColor, &f.secondColor,
+            &f.colorMode, &f.gradientStyle, &f.variant, &f.shade, &f.preset, &f.radialX, &f.radialY,
+            &f.radialParameter, rect);
+    else
+        renderer = std::make_unique<CGradientRenderer>(&f.firstColor, &f.secondColor, &f.colorMode,
+            &f.gradientStyle, &f.variant, &f.shade, &f.preset, rect);
+    // On pixels, a fill of rows of one colour each is kept one pixel wide and
+    // stretched across: the same picture for a row's work.
+    const bool column
+        = !tiled && dc->GetImage() && !dc->IsPrinting() && renderer->DrawsRowsOfOneValue();
+    const CSize kept(column ? 1 : imageWidth, imageHeight);
+    const bool cached
+        = !tiled && m_fillImage && m_fillImage->IsValid() && m_fillImage->GetSize() == kept;
     if (!cached) {
         m_fillImage.reset();
-        const RECT rect { 0, 0, tiled ? width : imageWidth, tiled ? height : imageHeight };
-        CFillEffect& f = m_fill;
-        std::unique_ptr<CGradientRenderer> renderer;
-        if (f.gradientStyle == 6)
-            renderer = std::make_unique<CAngleGradientRenderer>(&f.firstColor, &f.secondColor,
-                &f.colorMode, &f.gradientStyle, &f.variant, &f.shade, &f.preset, &f.angle, rect,
-                FALSE);
-        else if (f.gradientStyle == 7)
-            renderer = std::make_unique<CRadialGradientRenderer>(&f.firstColor, &f.secondColor,
-                &f.colorMode, &f.gradientStyle, &f.variant, &f.shade, &f.preset, &f.radialX,
-                &f.radialY, &f.radialParameter, rect);
-        else
-            renderer = std::make_unique<CGradientRenderer>(&f.firstColor, &f.secondColor,
-                &f.colorMode, &f.gradientStyle, &f.variant, &f.shade, &f.preset, rect);
         auto section = std::make_unique<CDibSection>();
-        section->Create(tiled ? tileSize : imageWidth, tiled ? tileSize : imageHeight, 32);
+        section->Create(tiled ? tileSize : kept.cx, tiled ? tileSize : kept.cy, 32);
         if (section->IsValid() && renderer->CreateForMemoryDC(section->GetDC())) {
             renderer->Resize(section->GetSize().cx, section->GetSize().cy);
             renderer->InitScene();

@@ -449,6 +449,18 @@ CDC::CDC()
     SelectDefaults();
 }
 
+CDC::CDC(CBitmap* bitmap)
+    : m_impl(std::make_unique<Impl>())
+{
+    SelectDefaults();
+    if (!bitmap || !bitmap->m_data) {
+        CreateCompatibleDC(nullptr);
+        return;
+    }
+    m_impl->memory = true;
+    SelectObject(bitmap);
+}
+
 CDC::~CDC() = default;
 
 void CDC::SelectDefaults()

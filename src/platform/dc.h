@@ -195,6 +195,10 @@ CString InstalledFaceName(const char* face);
 class CDC {
 public:
     CDC();
+    // A memory context on `bitmap` from the start: what CreateCompatibleDC
+    // (nullptr, bitmap) makes of a new context, without the plain state made
+    // first and dropped.
+    explicit CDC(CBitmap* bitmap);
     virtual ~CDC();
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;

@@ -3,6 +3,7 @@
 #include "platform/dc.h"
 
 #include "platform/dc_impl.h"
+#include "platform/word_fill.h"
 
 #include <QImage>
 #include <QPainter>
@@ -29,9 +30,11 @@ struct AxisMap {
 
     int SourceAt(int index) const // index from the destination's low end
     {
-        std::int64_t n = std::llabs(destSize);
-        std::int64_t k = destSize > 0 ? index : n - 1 - index;
-        std::int64_t f = (2 * k + 1) * std::llabs(sourceSize) / (2 * n);
+        const std::int64_t n = std::llabs(destSize);
+        const std::int64_t k = destSize > 0 ? index : n - 1 - index;
+        // Unscaled, (2k + 1) n / 2n is k itself.
+        const std::int64_t m = std::llabs(sourceSize);
+        const std::int64_t f = m == n ? k : (2 * k + 1) * m / (2 * n);
         return int(sourceSize > 0 ? sourceStart + f : sourceStart - 1 - f);
     }
 };
@@ -183,6 +186,26 @@ void StretchCopy32(gdi::Surface& out, const gdi::Surface& in, const QRect& dest,
     }
     if (low > high)
         return;
+    // One source column stretched across (a picture of rows of one colour
+    // each): every row is a fill of its one pixel.
+    if (std::llabs(mx.sourceSize) == 1) {
+        const int sx = mx.SourceAt(0);
+        if (sx < 0 || sx >= in.width)
+            return;
+        for (const QRect& r : clip) {
+            const QRect area = r & dest;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const int sy = my.SourceAt(y - dest.top());
+                if (sy < 0 || sy >= in.height)
+                    continue;
+                const QRgb pixel
+                    = reinterpret_cast<const QRgb*>(in.top + sy * in.stride)[sx] | 0xFF000000u;
+                FillWords(reinterpret_cast<QRgb*>(out.top + y * out.stride) + area.left(),
+                    area.width(), pixel);
+            }
+        }
+        return;
+    }
     std::vector<int> columns(std::size_t(high - low + 1));
     for (int x = low; x <= high; ++x)
         columns[std::size_t(x - low)] = mx.SourceAt(x - dest.left());

@@ -3,6 +3,8 @@
 // arithmetic, so results do not depend on the machine.
 #include "platform/raster.h"
 
+#include "platform/word_fill.h"
+
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
@@ -932,22 +934,11 @@ void FillRun(Surface& s, int y, int x0, int x1, const FixedMix& mix)
 }
 
 // Paints runs of one call: colours and their mixes are worked out once.
-// Pixels first..last of a 32-bit row set to `value`, four pixels a store
-// where the run is long enough: the compiler is not asked to vectorise the
-// plain loop.
+// Pixels first..last of a 32-bit row set to `value`, eight pixels a pass
+// where the run is long enough (FillWords).
 inline void StorePixels(QRgb* row, int first, int last, QRgb value)
 {
-    const std::uint64_t two = (std::uint64_t(value) << 32) | value;
-    const std::uint64_t four[2] = { two, two };
-    if (last - first < 3) {
-        for (int x = first; x <= last; ++x)
-            row[x] = value;
-        return;
-    }
-    for (int x = first; x + 3 <= last; x += 4)
-        std::memcpy(row + x, four, sizeof four);
-    // The last four again, whatever of them the steps of four left.
-    std::memcpy(row + last - 3, four, sizeof four);
+    FillWords(row + first, last - first + 1, value);
 }
 
 class RunPainter {

@@ -228,7 +228,7 @@ CDibSection::~CDibSection()
     Destroy();
 }
 
-void CDibSection::Create(int width, int height, WORD bitCount, CDC* reference, UINT)
+void CDibSection::Create(int width, int height, WORD bitCount, CDC*, UINT)
 {
     if (m_dc || m_bitmap || m_pBits)
         Reset();
@@ -254,10 +254,10 @@ void CDibSection::Create(int width, int height, WORD bitCount, CDC* reference, U
     void* bits = nullptr;
     if (!bitmap->CreateDIBSection(&info, &bits))
         return;
-    auto dc = std::make_unique<CDC>();
-    if (!dc->CreateCompatibleDC(reference))
-        return;
-    m_previous = dc->SelectObject(bitmap.get());
+    // The context starts on the section's bitmap: no bitmap of its own is
+    // made for it to give back.
+    auto dc = std::make_unique<CDC>(bitmap.get());
+    m_previous = nullptr;
     m_bitmap = std::move(bitmap);
     m_dc = std::move(dc);
     m_pBits = static_cast<BYTE*>(bits);

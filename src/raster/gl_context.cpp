@@ -4,13 +4,17 @@
 
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
+#include "platform/word_fill.h"
 #include "raster/gradient_presets.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -32,12 +36,13 @@ inline double CeilOf(double v)
     return i < v ? i + 1.0 : i;
 }
 
-BYTE ToByte(double value)
+// 0 to 1 onto 0 to 255, nearest step; below 0 (or not a number) 0, above 1
+// 255. Without branches: the rows take three a pixel.
+inline BYTE ToByte(double value)
 {
     const double scaled = value * 255.0 + 0.5;
-    if (!(scaled > 0.0))
-        return 0;
-    return scaled >= 255.0 ? 255 : BYTE(scaled);
+    const double low = scaled > 0.0 ? scaled : 0.0;
+    return BYTE(int(low < 255.0 ? low : 255.0));
 }
 
 // The value a triangle's vertices give, as a plane: v0 + bx (x - x0) +
@@ -72,26 +77,13 @@ struct CGLContext::Target {
     {
         if (first > last)
             return;
+        if (first == last) {
+            Put(row, first, r, g, b);
+            return;
+        }
         if (!bgr24) {
-            const std::uint32_t pixel
-                = 0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
-            auto* p = reinterpret_cast<std::uint32_t*>(row) + first;
-            int n = last - first + 1;
-            // Two pixels a store.
-            if (n >= 4) {
-                if (reinterpret_cast<std::uintptr_t>(p) & 7) {
-                    *p++ = pixel;
-                    --n;
-                }
-                const std::uint64_t pair = (std::uint64_t(pixel) << 32) | pixel;
-                auto* q = reinterpret_cast<BYTE*>(p);
-                for (int i = 0; i < n / 2; ++i)
-                    std::memcpy(q + 8 * i, &pair, 8);
-                p += n & ~1;
-                n &= 1;
-            }
-            while (n-- > 0)
-                *p++ = pixel;
+            FillWords(reinterpret_cast<std::uint32_t*>(row) + first, last - first + 1,
+                0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b);
             return;
         }
         for (int i = first; i <= last; ++i)
@@ -356,34 +348,148 @@ void CGLContext::FillRowsOfOneValue(double left, double right, std::span<const G
         return;
     const int jMin = std::max(m_viewport[1], 0);
     const int jMax = std::min(m_viewport[1] + vh, target.height) - 1;
-    const bool textured = m_texturing && m_texture;
-    for (int j = jMin; j <= jMax; ++j) {
-        const double sy = m_bottom + (j + 0.5 - m_viewport[1]) * syScale;
+    if (jMin > jMax)
+        return;
+    const RampTexture* texture = m_texturing ? m_texture : nullptr;
+    const double bottom = m_bottom, vy = m_viewport[1];
+    auto sceneY = [&](int j) { return bottom + (j + 0.5 - vy) * syScale; };
+    // A row's piece of the profile: the first whose heights hold the row's
+    // centre (0 for none, else the index of its lower end plus one).
+    auto pieceOf = [&](double sy) {
         for (std::size_t k = 1; k < profile.size(); ++k) {
             const GLVertex& p = profile[k - 1];
             const GLVertex& q = profile[k];
             if (sy < std::min(p.y, q.y) || sy > std::max(p.y, q.y) || p.y == q.y)
                 continue;
-            const double w = (sy - p.y) / (q.y - p.y);
-            auto mix = [w](float u, float v) { return double(u) + w * (double(v) - u); };
-            BYTE* row = target.Row(j);
-            if (textured) {
-                const double t = std::clamp(mix(p.t, q.t), 0.0, 1.0);
+            return k;
+        }
+        return std::size_t(0);
+    };
+    // Each row's value first, run by run of rows on one piece (no pixel is
+    // written meanwhile, so the rows' sums overlap one another), then the
+    // rows.
+    const std::size_t rows = std::size_t(jMax - jMin + 1);
+    std::vector<std::uint32_t>& values = m_rowValues;
+    values.resize(rows);
+    std::vector<std::size_t>& pieces = m_rowPieces;
+    pieces.resize(rows);
+    // The rows' heights run one way, so the rows whose centres a piece's
+    // heights hold are one run of rows, found by halving; a row held by two
+    // pieces goes to the first, as the search row by row gives it. Heights
+    // that are not numbers are searched row by row.
+    const double firstY = sceneY(jMin), lastY = sceneY(jMax);
+    bool ranged = std::isfinite(firstY) && std::isfinite(lastY);
+    for (std::size_t k = 1; ranged && k < profile.size(); ++k)
+        ranged = std::isfinite(profile[k - 1].y) && std::isfinite(profile[k].y);
+    if (!ranged) {
+        for (int j = jMin; j <= jMax; ++j)
+            pieces[std::size_t(j - jMin)] = pieceOf(sceneY(j));
+    } else {
+        std::fill(pieces.begin(), pieces.end(), std::size_t(0));
+        const bool rising = lastY >= firstY;
+        // The first row from which `after` holds to the last row, rows - 1
+        // + 1 when none.
+        auto firstWhere = [&](auto after) {
+            std::size_t lo = 0, hi = rows;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (after(sceneY(jMin + int(mid))))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            return lo;
+        };
+        for (std::size_t k = 1; k < profile.size(); ++k) {
+            const GLVertex& p = profile[k - 1];
+            const GLVertex& q = profile[k];
+            if (p.y == q.y)
+                continue;
+            const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
+            // Rows from `from` up to (not including) `to` lie within.
+            const std::size_t from = rising ? firstWhere([low](double y) { return !(y < low); })
+                                            : firstWhere([high](double y) { return !(y > high); });
+            const std::size_t to = rising ? firstWhere([high](double y) { return y > high; })
+                                          : firstWhere([low](double y) { return y < low; });
+            for (std::size_t i = from; i < to; ++i)
+                if (pieces[i] == 0)
+                    pieces[i] = k;
+        }
+    }
+    auto pack = [](BYTE r, BYTE g, BYTE b) {
+        return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
+    };
+    for (std::size_t from = 0; from < rows;) {
+        const std::size_t k = pieces[from];
+        std::size_t to = from + 1;
+        while (to < rows && pieces[to] == k)
+            ++to;
+        if (k == 0) {
+            from = to;
+            continue;
+        }
+        const GLVertex& p = profile[k - 1];
+        const GLVertex& q = profile[k];
+        const double rise = q.y - p.y;
+        if (texture) {
+            for (std::size_t i = from; i < to; ++i) {
+                const double w = (sceneY(jMin + int(i)) - p.y) / rise;
+                const double t = std::clamp(double(p.t) + w * (double(q.t) - p.t), 0.0, 1.0);
                 const double u = t * kRampTexels - 0.5;
-                const int i = std::clamp(int(FloorOf(u)), -1, kRampTexels - 1);
-                const double f = u - i;
-                const auto& lower = (*m_texture)[std::size_t(i + 1)];
-                const auto& upper = (*m_texture)[std::size_t(i + 2)];
+                const int n = std::clamp(int(FloorOf(u)), -1, kRampTexels - 1);
+                const double f = u - n;
+                const auto& lower = (*texture)[std::size_t(n + 1)];
+                const auto& upper = (*texture)[std::size_t(n + 2)];
                 auto texel
                     = [f](BYTE x, BYTE y) { return ToByte((x * (1.0 - f) + y * f) / 255.0); };
-                target.Fill(row, first, last, texel(lower[0], upper[0]), texel(lower[1], upper[1]),
+                values[i] = pack(texel(lower[0], upper[0]), texel(lower[1], upper[1]),
                     texel(lower[2], upper[2]));
-            } else {
-                target.Fill(row, first, last, ToByte(mix(p.red, q.red)),
-                    ToByte(mix(p.green, q.green)), ToByte(mix(p.blue, q.blue)));
             }
-            break;
+            from = to;
+            continue;
         }
+        // value = u + w (v - u) a channel, w the row's share of the piece.
+        const double u[3] = { p.red, p.green, p.blue };
+        const double d[3]
+            = { double(q.red) - p.red, double(q.green) - p.green, double(q.blue) - p.blue };
+        std::size_t i = from;
+#ifdef __SSE2__
+        // Two rows at a time, each with the very operations of the rows
+        // below (so the same bits): packed doubles round as single ones do.
+        const __m128d vBottom = _mm_set1_pd(bottom), vHalf = _mm_set1_pd(0.5);
+        const __m128d vVy = _mm_set1_pd(vy), vScale = _mm_set1_pd(syScale);
+        const __m128d vPy = _mm_set1_pd(p.y), vRise = _mm_set1_pd(rise);
+        const __m128d v255 = _mm_set1_pd(255.0), vZero = _mm_setzero_pd();
+        auto channel = [&](__m128d w, int c) {
+            const __m128d value = _mm_add_pd(_mm_set1_pd(u[c]), _mm_mul_pd(w, _mm_set1_pd(d[c])));
+            const __m128d scaled = _mm_add_pd(_mm_mul_pd(value, v255), vHalf);
+            // max gives its second operand for a NaN: 0, as ToByte does.
+            return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(scaled, vZero), v255));
+        };
+        for (; i + 1 < to; i += 2) {
+            const int j = jMin + int(i);
+            const __m128d jj = _mm_set_pd(double(j + 1), double(j));
+            const __m128d sy
+                = _mm_add_pd(vBottom, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(jj, vHalf), vVy), vScale));
+            const __m128d w = _mm_div_pd(_mm_sub_pd(sy, vPy), vRise);
+            const __m128i pair = _mm_or_si128(
+                _mm_or_si128(_mm_slli_epi32(channel(w, 0), 16), _mm_slli_epi32(channel(w, 1), 8)),
+                channel(w, 2));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(values.data() + i), pair);
+        }
+#endif
+        for (; i < to; ++i) {
+            const double w = (sceneY(jMin + int(i)) - p.y) / rise;
+            values[i]
+                = pack(ToByte(u[0] + w * d[0]), ToByte(u[1] + w * d[1]), ToByte(u[2] + w * d[2]));
+        }
+        from = to;
+    }
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (pieces[i] == 0)
+            continue;
+        const std::uint32_t v = values[i];
+        target.Fill(target.Row(jMin + int(i)), first, last, BYTE(v >> 16), BYTE(v >> 8), BYTE(v));
     }
 }
 

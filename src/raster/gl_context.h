@@ -9,6 +9,7 @@
 #include "platform/types.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -122,4 +123,7 @@ private:
     const RampTexture* m_texture = nullptr;
     std::vector<RampTexture> m_presets;
     int m_presetBuilds = 0;
+    // Room for the rows' values of FillRowsOfOneValue, kept between calls.
+    std::vector<std::uint32_t> m_rowValues;
+    std::vector<std::size_t> m_rowPieces;
 };

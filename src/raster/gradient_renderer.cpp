@@ -164,9 +164,8 @@ GradientColours CGradientRenderer::BeginScene(bool clear)
     return DeriveGradientColours(*m_pColor1, *m_pColor2, ColorType(), *m_pDarkness);
 }
 
-BOOL CGradientRenderer::RenderScene()
+std::array<GLVertex, 10> CGradientRenderer::FanOf(const GradientColours& colours) const
 {
-    const GradientColours colours = BeginScene(false);
     const int style = *m_pShadingStyle;
     const GradientFanSlots fanSlots = GradientSlotValues(style, *m_pVariantType);
     const double l = m_rect.left, t = m_rect.top, r = m_rect.right, b = m_rect.bottom;
@@ -184,26 +183,46 @@ BOOL CGradientRenderer::RenderScene()
         SetColour(v, colours.c2, colours.c1, fanSlots.t[slot]);
     }
     fan[9] = fan[1];
-    // When every height holds one value (a gradient running up or down),
-    // the fan's picture is rows of one colour each.
-    auto sameAt = [&](double y, const GLVertex*& kept) {
-        kept = nullptr;
+    return fan;
+}
+
+bool CGradientRenderer::RowProfileOf(const std::array<GLVertex, 10>& fan, GLVertex profile[3]) const
+{
+    auto sameAt = [&](double y, GLVertex& kept) {
+        const GLVertex* first = nullptr;
         for (int slot = 0; slot < 9; ++slot) {
             const GLVertex& v = fan[std::size_t(slot)];
             if (v.y != y)
                 continue;
-            if (kept
-                && (v.t != kept->t || v.red != kept->red || v.green != kept->green
-                    || v.blue != kept->blue))
+            if (first
+                && (v.t != first->t || v.red != first->red || v.green != first->green
+                    || v.blue != first->blue))
                 return false;
-            kept = &v;
+            first = &v;
         }
-        return kept != nullptr;
+        if (first)
+            kept = *first;
+        return first != nullptr;
     };
-    const GLVertex *top = nullptr, *middle = nullptr, *bottom = nullptr;
-    if (sameAt(t, top) && sameAt(my, middle) && sameAt(b, bottom)) {
-        const GLVertex profile[3] = { *top, *middle, *bottom };
-        FillRowsOfOneValue(l, r, profile);
+    const double t = m_rect.top, b = m_rect.bottom;
+    return sameAt(t, profile[0]) && sameAt((t + b) / 2, profile[1]) && sameAt(b, profile[2]);
+}
+
+bool CGradientRenderer::DrawsRowsOfOneValue() const
+{
+    GLVertex profile[3];
+    return RowProfileOf(
+        FanOf(DeriveGradientColours(*m_pColor1, *m_pColor2, ColorType(), *m_pDarkness)), profile);
+}
+
+BOOL CGradientRenderer::RenderScene()
+{
+    const std::array<GLVertex, 10> fan = FanOf(BeginScene(false));
+    // When every height holds one value (a gradient running up or down),
+    // the fan's picture is rows of one colour each.
+    GLVertex profile[3];
+    if (RowProfileOf(fan, profile)) {
+        FillRowsOfOneValue(m_rect.left, m_rect.right, profile);
         return 1;
     }
     DrawTriangleFan(fan);

@@ -9,6 +9,8 @@
 
 #include "platform/types.h"
 
+#include <array>
+
 class CDC;
 class CDibSection;
 
@@ -40,6 +42,12 @@ public:
     // (logical, may be null) are neither rendered nor copied.
     void DrawFill(CDC* dc, int x, int y, CDibSection* tile, const RECT* visible);
 
+    // Whether the scene's picture has one value along each row (a gradient
+    // running straight up or down): a section one pixel wide, rendered
+    // with the rectangle as it is, then holds every row's value, and a copy
+    // stretched across the rectangle's width is the whole picture.
+    virtual bool DrawsRowsOfOneValue() const;
+
 protected:
     BOOL OnResize(int cx, int cy) override;
     BOOL OnInitScene() override;
@@ -51,6 +59,11 @@ protected:
     // tile's section is copied outside the fill, where the clip masks it.
     GradientColours BeginScene(bool clear);
     int ColorType() const { return *m_pColorType; }
+    // The nine-slot fan of the styles (its tenth vertex closes it) and, when
+    // each of its heights holds one value, the values at the top, the
+    // middle and the bottom.
+    std::array<GLVertex, 10> FanOf(const GradientColours& colours) const;
+    bool RowProfileOf(const std::array<GLVertex, 10>& fan, GLVertex profile[3]) const;
 
     const COLORREF* m_pColor1;
     const COLORREF* m_pColor2;
@@ -73,6 +86,7 @@ public:
 protected:
     BOOL OnResize(int cx, int cy) override;
     BOOL RenderScene() override;
+    bool DrawsRowsOfOneValue() const override { return false; }
     // The arrow from the start of the gradient to its end, 84 x 30 pixels,
     // turned by the angle, over a window context's picture.
     void DrawOverlay(QImage& picture) override;
@@ -95,6 +109,7 @@ public:
 protected:
     BOOL OnResize(int cx, int cy) override;
     BOOL RenderScene() override;
+    bool DrawsRowsOfOneValue() const override { return false; }
 };
 
 // The t values of a directional gradient's nine fan slots (centre, then

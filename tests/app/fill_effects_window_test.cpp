@@ -5,16 +5,20 @@
 #include "../support/drawing_window.h"
 #include "../support/file_dialog_answer.h"
 #include "../support/modal_answer.h"
+#include "../support/user_fields.h"
 #include "../support/when_shown.h"
+#include "entities/text_entity.h"
 #include "platform/wnd_widget.h"
 #include "raster/dib_image.h"
 #include "raster/gradient_renderer.h"
 #include "ui/dialogs/fill_effects_sheet.h"
 #include "ui/dialogs/gradient_buttons.h"
 #include "ui/dialogs/text_art_dlg.h"
+#include "ui/dialogs/text_art_fill_popup.h"
 #include "ui/framework/color_picker.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +30,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +47,7 @@ constexpr WORD kGradientFill = 10524;
 constexpr WORD kFileSaveAs = 10020;
 constexpr WORD kFileOpen = 57601;
 constexpr WORD kFilePrint = 10017;
+constexpr WORD kTextArt = 10838;
 constexpr COLORREF kFirst = RGB(240, 40, 40);
 constexpr COLORREF kSecond = RGB(40, 40, 240);
 
@@ -719,6 +725,194 @@ TEST_F(FillEffectsWindow, TheSheetForgetsItsTextArtDialogWhenItCloses)
     sheet.DoModal();
     EXPECT_TRUE(heldWhileOpen);
     EXPECT_EQ(CShapeFillEffectsPropSheet::s_pTextArtDlg, nullptr);
+}
+
+// Runs `act` on the Text Art dialog once its modal loop runs.
+void WhenTextArtOpen(std::function<void(CTextArtDlg&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        CTextArtDlg* dialog = CTextArtDlg::GetOpenDialog();
+        if (!dialog || !dialog->IsModalRunning() || !dialog->GetWidget()
+            || !dialog->GetWidget()->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(*dialog);
+        QTimer::singleShot(5000, dialog->GetWidget(), [dialog] {
+            ADD_FAILURE() << "the Text Art dialog stayed open";
+            dialog->EndDialog(IDCANCEL);
+        });
+    });
+    timer->start();
+}
+
+QAbstractButton* ButtonIn(CWnd* item)
+{
+    QWidget* widget = item ? item->GetWidget() : nullptr;
+    if (!widget)
+        return nullptr;
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    return button ? button : widget->findChild<QAbstractButton*>();
+}
+
+// Types `text` over the field of one of the dialog's combo boxes and leaves
+// it.
+void TypeIntoCombo(CTextArtDlg& dialog, int id, const QString& text)
+{
+    CWnd* item = dialog.GetDlgItem(id);
+    QWidget* widget = item ? item->GetWidget() : nullptr;
+    ASSERT_TRUE(widget);
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    if (!combo)
+        combo = widget->findChild<QComboBox*>();
+    ASSERT_TRUE(combo && combo->lineEdit());
+    test_support::UserClickInto(combo->lineEdit());
+    test_support::UserTypeOver(combo->lineEdit(), text);
+    QApplication::processEvents();
+}
+
+// The Text Art dialog's Fill button, then Effects under the colour grid;
+// back once the sheet it opens has closed (`closed` tells).
+void OpenTextArtFillEffects(CTextArtDlg& dialog, const bool& closed)
+{
+    test_support::UserPressButton(ButtonIn(dialog.GetDlgItem(CTextArtDlg::IDC_FILL)));
+    QApplication::processEvents();
+    auto* popup = dynamic_cast<CFillColorPopup*>(dialog.GetFillPopup());
+    ASSERT_TRUE(popup);
+    CButton* effects = popup->GetToolButton(CTextArtDlg::ID_FILL_EFFECTS);
+    ASSERT_TRUE(effects && effects->IsWindowEnabled());
+    test_support::UserPressButton(ButtonIn(effects));
+    QElapsedTimer clock;
+    clock.start();
+    while (!closed && clock.elapsed() < 15000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+// Text Art from the menu; its Fill button's Effects opens the sheet on the
+// sample's text: Cancel there changes nothing; two colours, Horizontal and
+// the first variant, OK, and the sample's letters take the gradient. OK in
+// the dialog and a click place the word, whose letters show the gradient on
+// screen as the renderer draws it over their box.
+TEST_F(FillEffectsWindow, TextArtsFillEffectsGiveTheLettersTheGradient)
+{
+    bool onTheSample = false, cancelKeptTheFill = false, changedBeforeOk = true;
+    bool sampleTookIt = false;
+    WhenTextArtOpen([&](CTextArtDlg& dialog) {
+        TypeIntoCombo(dialog, CTextArtDlg::IDC_TEXT, "HOME");
+        TypeIntoCombo(dialog, CTextArtDlg::IDC_SIZE, "72");
+        CTextEntity* sample = dialog.FindSampleTextEntity();
+        ASSERT_TRUE(sample);
+        const int kindBefore = sample->GetFillKind();
+        const COLORREF firstBefore = sample->GetFillEffect().firstColor;
+        bool closed = false;
+        test_support::WhenShown<QWidget>(
+            [&](QWidget* window) {
+                CShapeFillEffectsPropSheet* sheet = SheetOf(window);
+                ASSERT_TRUE(sheet);
+                onTheSample = CShapeFillEffectsPropSheet::s_pTextArtDlg == &dialog
+                    && sheet->GetEditedDocument() == dialog.GetSampleDocument();
+                ClickRadio(window, "&Two Colors");
+                PickColour(sheet->GetGradientPage().GetDlgItem(CGradientPage::IDC_COLOR1), kFirst);
+                test_support::UserPressButton(test_support::ButtonOf(window, "Cancel"));
+                closed = true;
+            },
+            "Entity Fill Effects");
+        OpenTextArtFillEffects(dialog, closed);
+        cancelKeptTheFill = sample->GetFillKind() == kindBefore
+            && sample->GetFillEffect().firstColor == firstBefore;
+
+        closed = false;
+        test_support::WhenShown<QWidget>(
+            [&](QWidget* window) {
+                CShapeFillEffectsPropSheet* sheet = SheetOf(window);
+                ASSERT_TRUE(sheet);
+                CGradientPage& page = sheet->GetGradientPage();
+                ClickRadio(window, "&Two Colors");
+                PickColour(page.GetDlgItem(CGradientPage::IDC_COLOR1), kFirst);
+                PickColour(page.GetDlgItem(CGradientPage::IDC_COLOR2), kSecond);
+                ClickRadio(window, "Hori&zontal");
+                ClickVariant(*sheet, 0);
+                changedBeforeOk = sample->GetFillKind() == 2;
+                test_support::UserPressButton(test_support::ButtonOf(window, "OK"));
+                closed = true;
+            },
+            "Entity Fill Effects");
+        OpenTextArtFillEffects(dialog, closed);
+        sampleTookIt = sample->GetFillKind() == 2
+            && (sample->GetFillEffect().firstColor & 0xFFFFFF) == kFirst
+            && (sample->GetFillEffect().secondColor & 0xFFFFFF) == kSecond
+            && CShapeFillEffectsPropSheet::s_pTextArtDlg == nullptr;
+        test_support::UserPressButton(ButtonIn(dialog.GetDlgItem(IDOK)));
+    });
+    Command(kTextArt);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(onTheSample);
+    EXPECT_TRUE(cancelKeptTheFill);
+    EXPECT_FALSE(changedBeforeOk);
+    EXPECT_TRUE(sampleTookIt);
+    Click(QPoint(250, 450));
+    QApplication::processEvents();
+    CTextEntity* word = nullptr;
+    for (CEntity* entity : Entities())
+        if (auto* text = dynamic_cast<CTextEntity*>(entity))
+            word = text;
+    ASSERT_TRUE(word);
+    ASSERT_EQ(word->GetFillKind(), 2);
+    const CFillEffect& fill = word->GetFillEffect();
+    EXPECT_EQ(fill.firstColor & 0xFFFFFF, kFirst);
+    EXPECT_EQ(fill.secondColor & 0xFFFFFF, kSecond);
+    EXPECT_EQ(fill.gradientStyle, 0);
+    EXPECT_EQ(fill.variant, 0);
+
+    // View > Zoom > Zoom In about the word, until it is large.
+    for (int i = 0; i < 6; ++i) {
+        CRect at;
+        word->GetScreenRect(&at, view, 1);
+        Command(10038);
+        Click(QPoint((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+        QApplication::processEvents();
+        Command(10070);
+    }
+    // Off the new object, so that no handle lies over the letters.
+    Click(QPoint(760, 560));
+    QApplication::processEvents();
+    const QImage screen = Shown().convertToFormat(QImage::Format_RGB32);
+    const CRgn* region = word->GetScreenRegion();
+    ASSERT_TRUE(region);
+    CRect box;
+    region->GetRgnBox(&box);
+    ASSERT_GT(box.Height(), 30);
+    const QImage expected = Rendered(fill, box.Width(), box.Height());
+    const CPoint scroll = view->GetScrollPosition();
+    // The letters' inside, two pixels clear of their edges.
+    int compared = 0, worst = 0;
+    int topRed = 0, bottomRed = 255;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            bool inside = true;
+            for (int dy = -2; dy <= 2 && inside; ++dy)
+                for (int dx = -2; dx <= 2 && inside; ++dx)
+                    inside = region->PtInRegion(x + dx, y + dy) != FALSE;
+            if (!inside)
+                continue;
+            const QRgb shown = screen.pixel(x - scroll.x, y - scroll.y);
+            worst = std::max(worst, Difference(shown, expected.pixel(x - box.left, y - box.top)));
+            ++compared;
+            if (y < box.top + box.Height() / 5)
+                topRed = std::max(topRed, qRed(shown));
+            if (y >= box.bottom - box.Height() / 5)
+                bottomRed = std::min(bottomRed, qRed(shown));
+        }
+    EXPECT_GT(compared, 500);
+    EXPECT_LE(worst, 1);
+    // C1 (red) at the top of the letters, C2 (blue) at their bottom.
+    EXPECT_GT(topRed, 180);
+    EXPECT_LT(bottomRed, 100);
 }
 
 // With an object picked, a double click on a picture applies it at once as

@@ -572,6 +572,39 @@ TEST_F(GradientFillTest, AGradientFilledRectangleDrawsAsTheGradient)
     dc.DetachImage();
 }
 
+// Every style, variant and colour type draws as the renderer's own picture
+// of the box (those whose rows are each of one colour are kept narrower
+// and stretched across), the colours and the box kept between paints.
+TEST_F(GradientFillTest, EveryStyleAndVariantDrawsAsTheRenderersPicture)
+{
+    CDrawEntity* square = Add(kLineType, Square(10, 20, 37), 2);
+    QImage image(100, 100, QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachImage(&image);
+    for (int colorMode : { 0, 1, 2 }) {
+        for (int style = 0; style <= 5; ++style) {
+            for (int variant = -1; variant <= 3; ++variant) {
+                square->SetFillAttributes(RGB(250, 120, 10), RGB(10, 60, 230), colorMode, style,
+                    variant, 30, 7, 0, 0.5f, 0.5f, 0);
+                for (int paint = 0; paint < 2; ++paint) {
+                    image.fill(QColor(90, 90, 90));
+                    square->DrawFill(&dc, view.handle(), 0);
+                    const CRgn* region = square->GetScreenRegion();
+                    ASSERT_NE(region, nullptr);
+                    CRect box;
+                    region->GetRgnBox(&box);
+                    EXPECT_EQ(Mismatches(image, *region,
+                                  Expected(square->GetFillEffect(), box.Width(), box.Height())),
+                        0)
+                        << "colour type " << colorMode << " style " << style << " variant "
+                        << variant << " paint " << paint;
+                }
+            }
+        }
+    }
+    dc.DetachImage();
+}
+
 // A fill larger than one tile is painted in tiles that add up to the
 // whole picture; a partly visible one paints what the clip shows.
 TEST_F(GradientFillTest, LargeAndPartlyVisibleFillsAreTheWholePicture)

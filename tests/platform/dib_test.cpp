@@ -123,6 +123,43 @@ TEST(GdiBlit, MemoryContextDrawsIntoTheSelectedBitmap)
     EXPECT_EQ(bm.bmBitsPixel, 1) << "compatible with the monochrome bitmap, as GDI does";
 }
 
+// A context made on a bitmap draws into it as one made and then given the
+// bitmap does; made on a bitmap with no picture, it starts on a 1x1
+// monochrome bitmap of its own.
+TEST(GdiBlit, AContextMadeOnABitmapDrawsIntoIt)
+{
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = 6;
+    info.bmiHeader.biHeight = -4; // top row first, as the image holds it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    CBitmap made, given;
+    ASSERT_TRUE(made.CreateDIBSection(&info, nullptr));
+    ASSERT_TRUE(given.CreateDIBSection(&info, nullptr));
+    CDC on(&made);
+    CDC later;
+    ASSERT_TRUE(later.CreateCompatibleDC(nullptr, &given));
+    for (CDC* dc : { &on, &later }) {
+        dc->FillSolidRect(1, 1, 3, 2, RGB(200, 30, 40));
+        dc->SetPixel(5, 3, RGB(0, 0, 255));
+    }
+    EXPECT_EQ(on.GetCurrentBitmap(), &made);
+    EXPECT_EQ(*made.GetImage(), *given.GetImage());
+    EXPECT_EQ(made.GetImage()->pixel(2, 2), qRgb(200, 30, 40));
+    EXPECT_EQ(made.GetImage()->pixel(5, 3), qRgb(0, 0, 255));
+
+    CBitmap empty;
+    CDC plain(&empty);
+    CBitmap* own = plain.GetCurrentBitmap();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &empty);
+    EXPECT_EQ(own->GetSize(), CSize(1, 1));
+    BITMAP bm {};
+    own->GetBitmap(&bm);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+}
+
 TEST(GdiBlit, MonochromeConversionsUseTheContextColours)
 {
     CDC mem;
@@ -191,6 +228,51 @@ TEST(GdiBlit, AStretchFarWiderThanTheSurfaceShowsItsVisibleColumns)
     EXPECT_EQ(left.image.pixel(0, 1), colours[3]);
     EXPECT_EQ(left.image.pixel(19, 1), colours[3]);
     EXPECT_EQ(left.image.pixel(20, 1), left.image.pixel(39, 3));
+}
+
+// One source column stretched across paints what the same stretch of a
+// source whose columns are all that column paints: each row the pixel of
+// its source row, mirrored or not, through the clip.
+TEST(GdiBlit, OneColumnStretchedAcrossPaintsItsRows)
+{
+    Canvas narrow(3, 5), doubled(2, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 3; ++x)
+            narrow.image.setPixel(x, y, qRgb(40 * y, 100 + 50 * x, 7 * y + x));
+        for (int x = 0; x < 2; ++x)
+            doubled.image.setPixel(x, y, narrow.image.pixel(1, y));
+    }
+    const struct {
+        int x, y, width, height; // destination
+        int sourceX, sourceY, sourceWidth, sourceHeight;
+    } cases[] = {
+        { 2, 1, 9, 7, 1, 0, 1, 5 }, // taller
+        { 11, 1, -9, 7, 1, 0, 1, 5 }, // mirrored across
+        { 2, 8, 9, -7, 1, 0, 1, 5 }, // upside down
+        { 2, 1, 9, 7, 2, 0, -1, 5 }, // the column read right to left
+        { 0, 0, 12, 3, 1, 1, 1, 3 }, // part of the column, shorter
+        { 1, 1, 10, 7, 1, -2, 1, 5 }, // rows above the source
+    };
+    for (const auto& c : cases) {
+        Canvas one(12, 10), two(12, 10);
+        for (Canvas* canvas : { &one, &two }) {
+            canvas->image.fill(qRgb(9, 9, 9));
+            canvas->dc.IntersectClipRect(1, 2, 10, 9);
+        }
+        one.dc.StretchBlt(c.x, c.y, c.width, c.height, &narrow.dc, c.sourceX, c.sourceY,
+            c.sourceWidth, c.sourceHeight, SRCCOPY);
+        two.dc.StretchBlt(c.x, c.y, c.width, c.height, &doubled.dc, c.sourceWidth > 0 ? 0 : 2,
+            c.sourceY, 2 * c.sourceWidth, c.sourceHeight, SRCCOPY);
+        EXPECT_EQ(one.image, two.image)
+            << c.x << ", " << c.y << " " << c.width << " x " << c.height;
+        EXPECT_EQ(one.image.pixel(0, 5), qRgb(9, 9, 9)) << "outside the clip";
+    }
+    // A column beside the source paints nothing.
+    Canvas beside(12, 10);
+    beside.image.fill(qRgb(9, 9, 9));
+    beside.dc.StretchBlt(0, 0, 12, 10, &narrow.dc, 3, 0, 1, 5, SRCCOPY);
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(beside.image.pixel(6, y), qRgb(9, 9, 9)) << y;
 }
 
 TEST(GdiBlit, OverlappingCopyWithinOneImage)

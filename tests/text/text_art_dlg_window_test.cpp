@@ -736,8 +736,7 @@ TEST_F(TextArtDialogWindow, FillColoursTheSample)
 }
 
 // The fill popup of a text sample carries the four fill commands under its
-// grid; No Fill, Solid Fill and Fill Effects are offered, Material &
-// Texture (its sheet is not part of this build) shows disabled, and Esc
+// grid, all offered (Fill Effects opens the dialog's own sheet), and Esc
 // closes the popup without colouring anything.
 TEST_F(TextArtDialogWindow, TheFillPopupCarriesTheTextFillCommands)
 {
@@ -753,7 +752,7 @@ TEST_F(TextArtDialogWindow, TheFillPopupCarriesTheTextFillCommands)
             CButton* tool = popup->GetToolButton(command);
             ASSERT_NE(tool, nullptr) << command;
             EXPECT_TRUE(tool->IsWindowVisible()) << command;
-            EXPECT_EQ(tool->IsWindowEnabled() != FALSE, command != 10988) << command;
+            EXPECT_TRUE(tool->IsWindowEnabled()) << command;
             CRect place;
             tool->GetWindowRect(&place);
             EXPECT_GE(place.top, grid.bottom) << command;

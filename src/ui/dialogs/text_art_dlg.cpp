@@ -26,6 +26,7 @@
 #include "text/editing/combos.h"
 #include "text/text_art_sample.h"
 #include "ui/dialogs/control_tips.h"
+#include "ui/dialogs/fill_effects_sheet.h"
 #include "ui/dialogs/text_art_fill_popup.h"
 #include "ui/dialogs/text_art_effect_dlgs.h"
 #include "ui/dialogs/text_option_dlg.h"
@@ -67,6 +68,8 @@ constexpr UINT kDefaultTextString = 4;
 // The longest text and face the dialog exchanges.
 constexpr int kMostCharacters = 80;
 constexpr int kMostPathBytes = 259;
+// The caption of the Fill Effects sheet opened from the dialog.
+constexpr UINT kEntityFillEffectsCaption = 64438;
 constexpr BYTE kSelected = 1;
 constexpr BYTE kDeselectAll = BYTE(-2);
 constexpr UINT kGalleryTemplate = 4296;
@@ -309,6 +312,7 @@ CTextArtDlg::CTextArtDlg(CKrdDoc* userDoc, CWnd* parent)
     OnClicked(IDC_STYLE, [this] { OnStyleButton(); });
     OnClicked(IDC_3D, [this] { On3DButton(); });
     OnClicked(IDC_FILL, [this] { OpenFillPopup(); });
+    OnClicked(ID_FILL_EFFECTS, [this] { OnFillEffects(); });
     OnClicked(IDC_BEVEL, [this] { OnBevelButton(); });
     OnClicked(IDC_STYLE_CHOSEN, [this] { Rebuild(); });
     OnClicked(IDC_SHADOW, [this] {
@@ -645,6 +649,21 @@ void CTextArtDlg::RunSampleCommand(WORD command, bool deselect)
     m_sampleDoc->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr);
     if (deselect)
         SetSampleFlags(kDeselectAll);
+    ShowSample();
+}
+
+// The Fill Effects sheet on the sample's text, selected while the sheet is
+// open so that OK and Apply change it (and nothing of the drawing's).
+void CTextArtDlg::OnFillEffects()
+{
+    if (!FindSampleTextEntity())
+        return;
+    SetSampleFlags(kSelected);
+    {
+        CShapeFillEffectsPropSheet sheet(kEntityFillEffectsCaption, this, 0);
+        sheet.DoModal();
+    }
+    SetSampleFlags(kDeselectAll);
     ShowSample();
 }
 

@@ -52,6 +52,9 @@ public:
     static constexpr int IDC_SHADE = 7092;
     static constexpr int IDC_SAMPLE_BOX = 7019;
     static constexpr int IDC_SAMPLE_VIEW = 12345;
+    // Fill effects: the fill popup's command, which the dialog answers with
+    // the Fill Effects sheet on the sample's text.
+    static constexpr int ID_FILL_EFFECTS = 10988;
 
     // For `userDoc`'s running command: Edit Text edits the selected Text Art
     // object, anything else makes a new one.
@@ -131,6 +134,7 @@ private:
     void MakeSample3D(float factor);
     void ShowSample();
     void OpenFillPopup();
+    void OnFillEffects();
     void ApplyFillColor(COLORREF colour);
     void Toggle(int& setting, int id);
     void LoadPictures();

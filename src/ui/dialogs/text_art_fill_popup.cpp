@@ -101,9 +101,11 @@ void CFillColorPopup::UpdateTools()
     for (std::size_t i = 0; i < m_commands.size() && i < m_tools.size(); ++i) {
         BOOL enabled = FALSE;
         const WORD command = m_commands[i];
-        // Fill effects and Material & Texture open the shape fill-effects
-        // sheet through the Text Art dialog, which has none yet.
-        if (sample && command != kFillEffects && command != kMaterialTexture) {
+        // Fill effects opens the Text Art dialog's own Fill Effects sheet on
+        // the sample's text; Material & Texture's pages are not built.
+        if (command == kFillEffects) {
+            enabled = m_dialog && m_dialog->FindSampleTextEntity() != nullptr;
+        } else if (sample && command != kMaterialTexture) {
             CTestCmdUI state(command);
             state.DoUpdate(sample, TRUE);
             enabled = state.m_bEnabled;
@@ -124,7 +126,10 @@ BOOL CFillColorPopup::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CFillColorPopup::RunTool(WORD command)
 {
-    if (m_dialog)
+    // Fill effects is the dialog's: its sheet opens once the popup is gone.
+    if (m_dialog && command == kFillEffects)
+        m_dialog->PostMessage(WM_COMMAND, kFillEffects, 0);
+    else if (m_dialog)
         m_dialog->RunSampleCommand(command, command == kNoFill);
     // The popup goes once the command has run, as Esc closes it.
     OnKeyDown(VK_ESCAPE, 1, 0);
