@@ -9,7 +9,7 @@
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/file.h"
-#include "platform/open_url.h"
+#include "platform/desktop_open.h"
 #include "raster/pics.h"
 
 #include <QBuffer>
@@ -478,7 +478,8 @@ BOOL COleClientItem::Open()
         m_open = std::move(open);
         WatchOpenCopy();
     }
-    return OpenUrlWithDefaultProgram(QUrl::fromLocalFile(m_open->path)) ? TRUE : FALSE;
+    const QString url = QUrl::fromLocalFile(m_open->path).toString(QUrl::FullyEncoded);
+    return OpenWithDefaultProgram(url.toStdString()) ? TRUE : FALSE;
 }
 
 void COleClientItem::WatchOpenCopy()

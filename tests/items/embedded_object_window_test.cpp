@@ -11,7 +11,7 @@
 #include "geometry/type_codes.h"
 #include "items/ole_draw_item.h"
 #include "items/rect_item.h"
-#include "platform/open_url.h"
+#include "platform/desktop_open.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -85,14 +85,14 @@ protected:
     void SetUp() override
     {
         DrawingWindowTest::SetUp();
-        previousOpener = SetUrlOpener([this](const QUrl& url) {
-            urls.push_back(url);
+        previousOpener = SetDefaultProgramOpener([this](const std::string& url) {
+            urls.push_back(QUrl(QString::fromStdString(url)));
             return true;
         });
     }
     void TearDown() override
     {
-        SetUrlOpener(previousOpener);
+        SetDefaultProgramOpener(previousOpener);
         DrawingWindowTest::TearDown();
     }
     QString WriteQuarters(const char* name)
@@ -142,7 +142,7 @@ protected:
         return at + QPoint(clientFrame.CenterPoint().x, clientFrame.CenterPoint().y);
     }
 
-    UrlOpener previousOpener;
+    DefaultProgramOpener previousOpener;
     std::vector<QUrl> urls;
 };
 
