@@ -1,5 +1,9 @@
 // Saving and opening a drawing of 100,000 lines, beside the yardstick:
 // QDataStream writing the same lines' points to a file and reading them back.
+// The drawing file stores every entity's whole attribute record beside its
+// points (some 290 bytes a line, six times the points), and a save reaches
+// the disk (fsync) before it replaces the old file; the second write
+// yardstick does the same through QSaveFile.
 // Beside the times, the save
 // reports the drawing's own memory (resident memory with and without it) and
 // the peak while saving over the same starting point, as a multiple of the
@@ -11,6 +15,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -147,6 +152,19 @@ bool WritePoints(const std::string& path, const std::vector<double>& points)
     return out.status() == QDataStream::Ok && file.flush();
 }
 
+// Into a temporary beside the file, synced and renamed over it on commit.
+bool SavePoints(const std::string& path, const std::vector<double>& points)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out << quint32(points.size() / 6);
+    for (double v : points)
+        out << v;
+    return out.status() == QDataStream::Ok && file.commit();
+}
+
 void BM_YardstickQDataStreamWrite(benchmark::State& state)
 {
     const std::vector<double> points = LinePoints();
@@ -160,6 +178,23 @@ void BM_YardstickQDataStreamWrite(benchmark::State& state)
     std::remove(path.c_str());
 }
 BENCHMARK(BM_YardstickQDataStreamWrite)->Unit(benchmark::kMillisecond);
+
+void BM_YardstickQDataStreamSaveFile(benchmark::State& state)
+{
+    const std::vector<double> points = LinePoints();
+    const std::string path = BenchPath();
+    for (auto _ : state) {
+        if (!SavePoints(path, points)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    QFile file(QString::fromStdString(path));
+    if (state.iterations() > 0 && file.size() != qint64(4 + points.size() * sizeof(double)))
+        state.SkipWithError("the points were not all written");
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_YardstickQDataStreamSaveFile)->Unit(benchmark::kMillisecond);
 
 void BM_YardstickQDataStreamRead(benchmark::State& state)
 {

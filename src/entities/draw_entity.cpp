@@ -288,15 +288,16 @@ void CDrawEntity::Serialize(CArchive& ar)
         TakeObjectSchema(ar);
     CEntity::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << m_fillColors[0] << m_fillColors[1];
-        for (char c : m_patternName)
-            ar << c;
-        ar << m_hatchScale << m_hatchAngle << m_effectKind << m_effectColors[0] << m_effectColors[1]
-           << m_effectValue << m_effectOffsetX << m_effectOffsetY << WORD(m_effectOption)
-           << m_smartLineColors[0] << m_smartLineColors[1] << m_text << m_shadowStyle
-           << m_shadowColor << m_shadowOffset << m_referencePoint.x << m_referencePoint.y
-           << m_referencePoint.z << m_angle << m_startArrowhead << m_endArrowhead
-           << m_arrowheadSize;
+        // Fixed-size fields are written a run at a time, as they are read.
+        archive_fields::Write(ar, m_fillColors[0], m_fillColors[1]);
+        ar.Write(m_patternName.data(), UINT(m_patternName.size()));
+        archive_fields::Write(ar, m_hatchScale, m_hatchAngle, m_effectKind, m_effectColors[0],
+            m_effectColors[1], m_effectValue, m_effectOffsetX, m_effectOffsetY,
+            WORD(m_effectOption), m_smartLineColors[0], m_smartLineColors[1]);
+        ar << m_text;
+        archive_fields::Write(ar, m_shadowStyle, m_shadowColor, m_shadowOffset, m_referencePoint.x,
+            m_referencePoint.y, m_referencePoint.z, m_angle, m_startArrowhead, m_endArrowhead,
+            m_arrowheadSize);
         return;
     }
     // Fixed-size fields are read a run at a time, as the entity's own are.
@@ -369,7 +370,8 @@ void CDrawEntity::RecalcExtents(BYTE propagate, BYTE ownerAngle)
 {
     m_regionValid = FALSE;
     if (m_pointCount > 0 && !m_points.empty()) {
-        std::vector<CPoint3D> outline;
+        ScratchPoints scratch;
+        std::vector<CPoint3D>& outline = scratch.Get();
         const int count = ExtentsOutline(*this, InputView(m_pDocument), outline);
         SetInvertedExtents();
         for (int i = 0; i < count; ++i)

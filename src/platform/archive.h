@@ -187,8 +187,29 @@ private:
     ULONGLONG m_fileLength = 0;
     ULONGLONG m_filePosition = 0; // just past the bytes read into the buffer
 
+    // The indices of the classes and objects stored so far, by address: an
+    // open-addressed table, as a drawing stores one object per entity and
+    // each is looked up once.
+    class StoreMap {
+    public:
+        // The index stored for `key`, or null.
+        const DWORD* find(const void* key) const;
+        // Enters `key`, which must be absent.
+        void insert(const void* key, DWORD index);
+
+    private:
+        struct Slot {
+            const void* key = nullptr;
+            DWORD index = 0;
+        };
+        std::size_t slotOf(const void* key) const;
+        void grow();
+
+        std::vector<Slot> m_slots;
+        std::size_t m_count = 0;
+    };
     // Classes and objects share one index space; their addresses never meet.
-    std::unordered_map<const void*, DWORD> m_storeMap;
+    StoreMap m_storeMap;
     DWORD m_nextIndex = 1;
     std::vector<LoadEntry> m_loadMap; // index 0 is the null object
     UINT m_objectSchema = UINT(-1);
