@@ -217,7 +217,7 @@ template <std::unsigned_integral U> void CArchive::put(U value)
     m_cur += sizeof(U);
 }
 
-UINT CArchive::Read(void* buffer, UINT count)
+UINT CArchive::readBuffered(void* buffer, UINT count)
 {
     checkLoading();
     auto* out = static_cast<BYTE*>(buffer);
@@ -241,7 +241,7 @@ UINT CArchive::Read(void* buffer, UINT count)
     return done;
 }
 
-void CArchive::Write(const void* buffer, UINT count)
+void CArchive::writeBuffered(const void* buffer, UINT count)
 {
     checkStoring();
     auto* in = static_cast<const BYTE*>(buffer);
@@ -504,13 +504,16 @@ void CArchive::WriteClass(const CRuntimeClass* runtimeClass)
     });
 }
 
-// Linear probing in a power-of-two table kept at most half full; the
-// address's low bits, alike for all objects of one allocator, are mixed in
-// by a multiply.
+// Linear probing in a power-of-two table kept at most half full. Objects
+// made one after another lie close together and are mostly stored in that
+// order: an address's place within its 64 KB keeps its order among the
+// slots, so that the table is walked rather than jumped about, while the
+// 64 KB blocks are scattered by a multiply.
 std::size_t CArchive::StoreMap::slotOf(const void* key) const
 {
     const auto bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(key));
-    return std::size_t((bits * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+    const std::uint64_t block = ((bits >> 16) * 0x9E3779B97F4A7C15ull) >> 24;
+    return std::size_t(block + ((bits >> 4) & 0xFFF)) & (m_slots.size() - 1);
 }
 
 const DWORD* CArchive::StoreMap::find(const void* key) const

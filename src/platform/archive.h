@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -63,9 +64,28 @@ public:
     // Lets go of the file without flushing; never throws.
     void Abort();
 
-    // Bytes read: fewer than asked only at the end of the data.
-    UINT Read(void* buffer, UINT count);
-    void Write(const void* buffer, UINT count);
+    // Bytes read: fewer than asked only at the end of the data. What the
+    // buffer holds already is taken inline; the rest goes out of line.
+    UINT Read(void* buffer, UINT count)
+    {
+        if (m_loading && !m_failed && m_pFile && count != 0 && m_end - m_cur >= count) [[likely]] {
+            std::memcpy(buffer, m_buffer + m_cur, count);
+            m_cur += count;
+            return count;
+        }
+        return readBuffered(buffer, count);
+    }
+    // Bytes that fit the buffer without filling it are copied inline.
+    void Write(const void* buffer, UINT count)
+    {
+        if (!m_loading && !m_failed && m_pFile && count != 0 && m_bufferSize - m_cur > count)
+            [[likely]] {
+            std::memcpy(m_buffer + m_cur, buffer, count);
+            m_cur += count;
+            return;
+        }
+        writeBuffered(buffer, count);
+    }
     // A text line without its LF or CRLF; FALSE at the end with nothing read.
     BOOL ReadString(CString& line);
     void WriteString(const char* text);
@@ -156,6 +176,8 @@ private:
     // Runs `op`; any exception leaves the archive unusable.
     template <class Op> decltype(auto) guarded(Op&& op);
 
+    UINT readBuffered(void* buffer, UINT count);
+    void writeBuffered(const void* buffer, UINT count);
     UINT fileRead(void* buffer, UINT count);
     void fileWrite(const void* buffer, UINT count);
     bool fill(std::size_t count);
