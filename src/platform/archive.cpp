@@ -458,7 +458,7 @@ CArchive& CArchive::operator<<(const char* text)
     return *this << CString(text);
 }
 
-CArchive& CArchive::operator>>(CString& text)
+CArchive& CArchive::readString(CString& text)
 {
     checkLoading();
     text = guarded([&] {

@@ -136,7 +136,16 @@ public:
     CArchive& operator>>(UINT& value);
     CArchive& operator>>(float& value);
     CArchive& operator>>(double& value);
-    CArchive& operator>>(CString& text);
+    // An empty string, most of a drawing's, is taken inline.
+    CArchive& operator>>(CString& text)
+    {
+        if (m_loading && !m_failed && m_pFile && m_cur < m_end && m_buffer[m_cur] == 0) [[likely]] {
+            ++m_cur;
+            text.Empty();
+            return *this;
+        }
+        return readString(text);
+    }
     // Any byte other than 0 is true.
     CArchive& operator>>(bool& value);
 
@@ -176,6 +185,7 @@ private:
     // Runs `op`; any exception leaves the archive unusable.
     template <class Op> decltype(auto) guarded(Op&& op);
 
+    CArchive& readString(CString& text);
     UINT readBuffered(void* buffer, UINT count);
     void writeBuffered(const void* buffer, UINT count);
     UINT fileRead(void* buffer, UINT count);
