@@ -7,12 +7,15 @@
 #include "document/krd_doc.h"
 #include "frame/child_frame.h"
 #include "frame/main_frame.h"
+#include "geometry/point3d.h"
 #include "platform/ini_document.h"
 #include "platform/profile.h"
 #include "view/krd_view.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
@@ -20,6 +23,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSet>
 #include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -28,7 +34,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +133,215 @@ void BM_QSettingsReadEveryKey(benchmark::State& state)
     state.counters["keys"] = double(files.keys.size());
 }
 BENCHMARK(BM_QSettingsReadEveryKey)->Unit(benchmark::kMicrosecond);
+
+// ---- Start-up with a drawing of 100,000 lines ----
+
+constexpr int kStartLines = 100000;
+
+CPoint3D StartLinePoint(int i, int end)
+{
+    return CPoint3D(i % 1000 + end * 5, i / 1000 + end * 3, 0);
+}
+
+// Paint events, by widget, since the last Clear.
+class PaintWatch : public QObject {
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+    bool Painted(const QWidget* widget) const { return m_painted.contains(widget); }
+    void Clear() { m_painted.clear(); }
+    // Handles events until `widget` has been painted, at most 20 s.
+    bool WaitForPaint(const std::function<QWidget*()>& widget)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            QApplication::processEvents();
+            if (QWidget* w = widget(); w && Painted(w))
+                return true;
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted.insert(object);
+        return false;
+    }
+
+private:
+    QSet<const QObject*> m_painted;
+};
+
+// Start-up from the command line naming a drawing of 100,000 lines to its
+// drawing window painted: the main frame with its menus and bars, the file
+// read and the lines drawn.
+void BM_StartWithDrawingToFirstPaint(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    SetProfilePath((dir.path() + "/tessaly.ini").toUtf8().constData());
+    const QString drawing = dir.path() + "/lines.tsy";
+    {
+        CKrdDoc doc;
+        for (int i = 0; i < kStartLines; ++i) {
+            CPoint3D points[2] = { StartLinePoint(i, 0), StartLinePoint(i, 1) };
+            doc.AddEntity(1, points, 2, "");
+        }
+        if (!doc.SaveDrawingFile(drawing.toUtf8().constData())) {
+            state.SkipWithError("the drawing could not be saved");
+            return;
+        }
+    }
+    const QString program = QCoreApplication::applicationDirPath();
+    PaintWatch watch;
+    int count = 0;
+    for (auto _ : state) {
+        watch.Clear();
+        CKrdApp app;
+        SetAppContext(&app);
+        app.ParseCommandLine({ drawing });
+        app.InitSettings(program);
+        app.paths[kExecutableDir] = dir.path().toUtf8().constData();
+        CKrdApp::WindowClasses classes;
+        classes.drawingFrame = RUNTIME_CLASS(CKrdFrame);
+        classes.drawingView = RUNTIME_CLASS(CKrdView);
+        classes.makeMainFrame = [] { return new CMainFrame; };
+        if (!app.InitWindows(classes)) {
+            state.SkipWithError("the main window could not be made");
+            break;
+        }
+        const bool painted = watch.WaitForPaint([&app]() -> QWidget* {
+            CKrdDoc* doc = app.GetCurrentDocument();
+            if (!doc || doc->GetViews().empty())
+                return nullptr;
+            auto* view = dynamic_cast<CKrdView*>(doc->GetViews()[0]);
+            return view ? view->GetWidget() : nullptr;
+        });
+        state.PauseTiming();
+        count = app.GetCurrentDocument() ? app.GetCurrentDocument()->GetEntityCount() : 0;
+        app.m_pMainWnd->DestroyWindow();
+        QApplication::processEvents();
+        SetFrameContext(nullptr);
+        SetAppContext(nullptr);
+        state.ResumeTiming();
+        if (!painted || count != kStartLines) {
+            state.SkipWithError(
+                ("painted " + std::to_string(painted) + ", " + std::to_string(count) + " entities")
+                    .c_str());
+            break;
+        }
+    }
+    SetProfilePath(nullptr);
+}
+BENCHMARK(BM_StartWithDrawingToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The lines of a points file, fitted into a widget as it paints.
+class LinesWidget : public QWidget {
+public:
+    explicit LinesWidget(std::vector<QLineF> lines)
+        : m_lines(std::move(lines))
+    {
+        for (const QLineF& l : m_lines)
+            m_box |= QRectF(l.p1(), l.p2()).normalized();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(QPen(Qt::black, 0));
+        const double scale = std::min(width() / m_box.width(), height() / m_box.height());
+        painter.translate(0, height());
+        painter.scale(scale, -scale);
+        painter.translate(-m_box.left(), -m_box.top());
+        for (const QLineF& l : m_lines)
+            painter.drawLine(l);
+    }
+
+private:
+    std::vector<QLineF> m_lines;
+    QRectF m_box;
+};
+
+// The yardstick: a main window with menus, three tool bars and an MDI area,
+// whose one sub-window reads the same lines' points from a QDataStream file
+// and paints them.
+void BM_QMainWindowPaintingLines(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/lines.dat";
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("the points could not be written");
+            return;
+        }
+        QDataStream out(&file);
+        out << quint32(kStartLines);
+        for (int i = 0; i < kStartLines; ++i)
+            for (int end : { 0, 1 }) {
+                const CPoint3D p = StartLinePoint(i, end);
+                out << p.x << p.y << p.z;
+            }
+    }
+    PaintWatch watch;
+    for (auto _ : state) {
+        watch.Clear();
+        auto* window = new QMainWindow;
+        for (const char* title : { "&File", "&Edit", "&View", "&Draw", "&Tools", "&Help" }) {
+            QMenu* menu = window->menuBar()->addMenu(title);
+            for (int i = 0; i < 12; ++i)
+                menu->addAction(QString("Item %1").arg(i));
+        }
+        for (int bar = 0; bar < 3; ++bar) {
+            QToolBar* tools = window->addToolBar(QString("Bar %1").arg(bar));
+            for (int i = 0; i < 16; ++i)
+                tools->addAction(
+                    window->style()->standardIcon(QStyle::SP_FileIcon), QString("Tool %1").arg(i));
+        }
+        auto* area = new QMdiArea(window);
+        window->setCentralWidget(area);
+        std::vector<QLineF> lines;
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                state.SkipWithError("the points could not be read");
+                delete window;
+                break;
+            }
+            QDataStream in(&file);
+            quint32 count = 0;
+            in >> count;
+            lines.reserve(count);
+            for (quint32 i = 0; i < count; ++i) {
+                double a[3];
+                double b[3];
+                in >> a[0] >> a[1] >> a[2] >> b[0] >> b[1] >> b[2];
+                lines.emplace_back(a[0], a[1], b[0], b[1]);
+            }
+        }
+        const std::size_t count = lines.size();
+        auto* canvas = new LinesWidget(std::move(lines));
+        area->addSubWindow(canvas)->showMaximized();
+        window->resize(1024, 720);
+        window->show();
+        const bool painted = watch.WaitForPaint([canvas] { return canvas; });
+        state.PauseTiming();
+        delete window;
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (!painted || count != std::size_t(kStartLines)) {
+            state.SkipWithError("the lines were not painted");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_QMainWindowPaintingLines)->Unit(benchmark::kMillisecond);
 
 // Start-up from the parsed command line to the main window shown with
 // "Untitled-1" in its drawing window, the events of showing it handled.

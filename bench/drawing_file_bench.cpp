@@ -1,5 +1,10 @@
-// Saving and opening a drawing of 100,000 lines, beside the yardstick:
+// Saving and opening a drawing of 100,000 lines (and of 10,000 and
+// 1,000,000, for how the times grow), beside the yardstick:
 // QDataStream writing the same lines' points to a file and reading them back.
+// The drawing file stores every entity's whole attribute record beside its
+// points (some 290 bytes a line, six times the points), and a save reaches
+// the disk (fsync) before it replaces the old file; the second write
+// yardstick does the same through QSaveFile.
 // Beside the times, the save
 // reports the drawing's own memory (resident memory with and without it) and
 // the peak while saving over the same starting point, as a multiple of the
@@ -11,6 +16,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -26,16 +32,21 @@
 
 namespace {
 
-constexpr int kLines = 100000;
+// The drawings measured: 100,000 lines, and 10,000 and 1,000,000 for how
+// the times grow with the drawing.
+void LineCounts(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("lines")->Arg(100000)->Arg(10000)->Arg(1000000);
+}
 
 std::string BenchPath()
 {
     return "/tmp/tessaly-bench-" + std::to_string(getpid()) + ".tsy";
 }
 
-void FillDrawing(CKrdDoc& doc)
+void FillDrawing(CKrdDoc& doc, int lines)
 {
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         CPoint3D points[2]
             = { CPoint3D(i % 1000, i / 1000, 0), CPoint3D(i % 1000 + 5, i / 1000 + 3, 0) };
         doc.AddEntity(1, points, 2, "");
@@ -72,7 +83,7 @@ void BM_SaveDrawing(benchmark::State& state)
     malloc_trim(0);
     const double before = StatusMegabytes("VmRSS");
     CKrdDoc doc;
-    FillDrawing(doc);
+    FillDrawing(doc, int(state.range(0)));
     malloc_trim(0);
     const double drawing = StatusMegabytes("VmRSS") - before;
     const std::string path = BenchPath();
@@ -92,15 +103,16 @@ void BM_SaveDrawing(benchmark::State& state)
     }
     std::remove(path.c_str());
 }
-BENCHMARK(BM_SaveDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDrawing)->Apply(LineCounts)->Unit(benchmark::kMillisecond);
 
 // The opened drawing is let go outside the timing.
 void BM_OpenDrawing(benchmark::State& state)
 {
     const std::string path = BenchPath();
+    const int lines = int(state.range(0));
     {
         CKrdDoc doc;
-        FillDrawing(doc);
+        FillDrawing(doc, lines);
         doc.SaveDrawingFile(path.c_str());
     }
     for (auto _ : state) {
@@ -113,7 +125,7 @@ void BM_OpenDrawing(benchmark::State& state)
         // Every line came back.
         const int count = doc->GetEntityCount();
         doc.reset();
-        if (count != kLines) {
+        if (count != lines) {
             state.SkipWithError(("opened " + std::to_string(count) + " entities").c_str());
             break;
         }
@@ -121,14 +133,14 @@ void BM_OpenDrawing(benchmark::State& state)
     }
     std::remove(path.c_str());
 }
-BENCHMARK(BM_OpenDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDrawing)->Apply(LineCounts)->Unit(benchmark::kMillisecond);
 
 // The lines' points, as FillDrawing makes them.
-std::vector<double> LinePoints()
+std::vector<double> LinePoints(int lines)
 {
     std::vector<double> points;
-    points.reserve(std::size_t(kLines) * 6);
-    for (int i = 0; i < kLines; ++i)
+    points.reserve(std::size_t(lines) * 6);
+    for (int i = 0; i < lines; ++i)
         for (double v : { double(i % 1000), double(i / 1000), 0.0, double(i % 1000 + 5),
                  double(i / 1000 + 3), 0.0 })
             points.push_back(v);
@@ -147,9 +159,22 @@ bool WritePoints(const std::string& path, const std::vector<double>& points)
     return out.status() == QDataStream::Ok && file.flush();
 }
 
+// Into a temporary beside the file, synced and renamed over it on commit.
+bool SavePoints(const std::string& path, const std::vector<double>& points)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out << quint32(points.size() / 6);
+    for (double v : points)
+        out << v;
+    return out.status() == QDataStream::Ok && file.commit();
+}
+
 void BM_YardstickQDataStreamWrite(benchmark::State& state)
 {
-    const std::vector<double> points = LinePoints();
+    const std::vector<double> points = LinePoints(int(state.range(0)));
     const std::string path = BenchPath();
     for (auto _ : state) {
         if (!WritePoints(path, points)) {
@@ -159,11 +184,28 @@ void BM_YardstickQDataStreamWrite(benchmark::State& state)
     }
     std::remove(path.c_str());
 }
-BENCHMARK(BM_YardstickQDataStreamWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YardstickQDataStreamWrite)->Apply(LineCounts)->Unit(benchmark::kMillisecond);
+
+void BM_YardstickQDataStreamSaveFile(benchmark::State& state)
+{
+    const std::vector<double> points = LinePoints(int(state.range(0)));
+    const std::string path = BenchPath();
+    for (auto _ : state) {
+        if (!SavePoints(path, points)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    QFile file(QString::fromStdString(path));
+    if (state.iterations() > 0 && file.size() != qint64(4 + points.size() * sizeof(double)))
+        state.SkipWithError("the points were not all written");
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_YardstickQDataStreamSaveFile)->Apply(LineCounts)->Unit(benchmark::kMillisecond);
 
 void BM_YardstickQDataStreamRead(benchmark::State& state)
 {
-    const std::vector<double> points = LinePoints();
+    const std::vector<double> points = LinePoints(int(state.range(0)));
     const std::string path = BenchPath();
     WritePoints(path, points);
     std::vector<double> read;
@@ -188,7 +230,7 @@ void BM_YardstickQDataStreamRead(benchmark::State& state)
         state.SkipWithError("the points did not come back");
     std::remove(path.c_str());
 }
-BENCHMARK(BM_YardstickQDataStreamRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YardstickQDataStreamRead)->Apply(LineCounts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

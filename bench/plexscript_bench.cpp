@@ -1,7 +1,8 @@
 // A Plexscript loop beside the same loop in C++: X = X + I * 0.5 over
 // 10,000,000 passes of a FOR loop, run headless. The interpreter keeps each
 // line's parsed form, so a pass costs two lines' dispatch and two small
-// evaluations; the yardstick is the compiled loop.
+// evaluations; the yardstick is the compiled loop, and the same loop in Lua
+// 5.4 where its library is installed (X a global, as Plexscript's are).
 #include "platform/resources.h"
 #include "scripting/plexscript/script_run_dlg.h"
 
@@ -14,6 +15,14 @@
 #include <string>
 
 #include <unistd.h>
+
+#ifdef TESSALY_HAVE_LUA
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+#endif
 
 namespace {
 
@@ -78,6 +87,30 @@ void BM_PlexscriptLoop(benchmark::State& state)
         state.SkipWithError(("X is \"" + text + "\", not the loop's sum").c_str());
 }
 BENCHMARK(BM_PlexscriptLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+#ifdef TESSALY_HAVE_LUA
+void BM_LuaLoop(benchmark::State& state)
+{
+    const std::string program
+        = "X = 0\nfor I = 1, " + std::to_string(kPasses) + " do\nX = X + I * 0.5\nend\n";
+    double x = 0.0;
+    for (auto _ : state) {
+        lua_State* lua = luaL_newstate();
+        luaL_openlibs(lua);
+        if (luaL_dostring(lua, program.c_str()) != LUA_OK) {
+            state.SkipWithError(lua_tostring(lua, -1));
+            lua_close(lua);
+            break;
+        }
+        lua_getglobal(lua, "X");
+        x = lua_tonumber(lua, -1);
+        lua_close(lua);
+    }
+    if (!IsTheSum(x))
+        state.SkipWithError("the loop's sum is wrong");
+}
+BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

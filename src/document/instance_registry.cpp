@@ -86,19 +86,24 @@ bool WriteAll(int fd, const std::string& data)
 }
 
 // Replaces the file whole, readable by this user only. A link in its place
-// is removed rather than followed.
+// is removed rather than followed. The files tell the instances of this
+// session about one another and mean nothing after it: they are not synced
+// to the disk, which would cost every activation of a window a wait.
 bool WritePrivateFile(const std::string& path, const std::string& data)
 {
     struct stat info { };
     if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && unlink(path.c_str()) != 0)
         return false;
-    return WriteFileAtomically(path.c_str(), [&data](const char* temporary) {
-        const int fd = open(temporary, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return FALSE;
-        const bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, data);
-        return close(fd) == 0 && ok ? TRUE : FALSE;
-    });
+    return WriteFileAtomically(
+        path.c_str(),
+        [&data](const char* temporary) {
+            const int fd = open(temporary, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                return FALSE;
+            const bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, data);
+            return close(fd) == 0 && ok ? TRUE : FALSE;
+        },
+        nullptr, AtomicWriteSync::None);
 }
 
 // Digits only, no sign, within the limit.

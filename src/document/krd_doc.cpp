@@ -139,7 +139,11 @@ void CKrdDoc::IndexEntity(int id, CEntity* entity)
 bool CKrdDoc::MapEntity(int id, CEntity* entity)
 {
     SettleWalksInPlace();
-    if (!m_idMap.emplace(id, entity).second)
+    // New ids, those of entities made or read, mostly come after every id in
+    // the map: entered at its end without a search.
+    if (m_idMap.empty() || std::prev(m_idMap.end())->first < id)
+        m_idMap.emplace_hint(m_idMap.end(), id, entity);
+    else if (!m_idMap.emplace(id, entity).second)
         return false;
     if (id >= 0)
         IndexEntity(id, entity);

@@ -1464,6 +1464,9 @@ private:
     std::vector<CEntity*> CollectSavedEntities();
     CMatrix4 ScaleIntoBox(const CPoint3D* placement);
     std::vector<BYTE> MakePreviewBmp();
+    // The drawing's extents that the header and the preview are made of;
+    // while a file is saved they are measured once, for both.
+    void SavedExtents(CPoint3D& low, CPoint3D& high);
     // Colour and layer that dimensions, texts or attributes take.
     struct KindOptions {
         int colorCurrent = 1;
@@ -1691,6 +1694,9 @@ private:
     int m_loadedReferenceCount = 0;
     std::array<CPoint3D, 5> m_loadedReferencePoints {};
     CCompoundFileWriter* m_saveStorage = nullptr;
+    // Set while SaveDrawingFile runs, once the extents have been measured.
+    bool m_savingFile = false;
+    std::optional<std::array<CPoint3D, 2>> m_savedExtents;
     CCompoundFileReader* m_loadStorage = nullptr;
     // Why the last SaveDrawingFile failed: the errno of the step that
     // failed (WriteFileAtomically); 0 after one that succeeded.

@@ -2,6 +2,7 @@
 // each object as it goes and, when anything fails, takes everything it
 // entered out again, so a bad file never leaves a half-read drawing.
 #include "context/app_context.h"
+#include "context/view_port.h"
 #include "document/entity_walker.h"
 #include "document/krd_doc.h"
 #include "entities/connector.h"
@@ -92,6 +93,11 @@ void CKrdDoc::ReadEntities(CArchive& ar, int placementIndex, const CPoint3D* pla
     Placement place;
     place.wrap = placementIndex >= 0;
     place.redraw = redraw && !m_createdNew;
+    // A drawing opened whole is new in every view: each view is invalidated
+    // once, rather than at every entity read.
+    const bool wholeViews = place.redraw && !placement && !source && placementIndex < 0;
+    if (wholeViews)
+        place.redraw = false;
     if (placement) {
         if (!source)
             DeselectAll(1);
@@ -111,6 +117,9 @@ void CKrdDoc::ReadEntities(CArchive& ar, int placementIndex, const CPoint3D* pla
     if (source)
         return;
     RebuildSelection();
+    if (wholeViews)
+        for (CViewPort* view : GetViews())
+            view->InvalidateDrawingRect(view->GetClientRect());
     if (redraw)
         UpdateViewWindows();
 }

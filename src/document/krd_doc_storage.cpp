@@ -375,12 +375,24 @@ void CKrdDoc::SerializeHeader(CArchive& ar)
     }
     CPoint3D low;
     CPoint3D high;
-    GetDrawingExtents(&low, &high, GetFileCommandState().saveSelectedOnly, FALSE, FALSE);
+    SavedExtents(low, high);
     if (!(std::fabs(high.x - low.x) >= kMinimumHeaderSize))
         high.x = low.x + kMinimumHeaderSize;
     if (!(std::fabs(high.y - low.y) >= kMinimumHeaderSize))
         high.y = low.y + kMinimumHeaderSize;
     ar << low.x << low.y << high.x << high.y;
+}
+
+void CKrdDoc::SavedExtents(CPoint3D& low, CPoint3D& high)
+{
+    if (m_savingFile && m_savedExtents) {
+        low = (*m_savedExtents)[0];
+        high = (*m_savedExtents)[1];
+        return;
+    }
+    GetDrawingExtents(&low, &high, GetFileCommandState().saveSelectedOnly, FALSE, FALSE);
+    if (m_savingFile)
+        m_savedExtents = std::array<CPoint3D, 2> { low, high };
 }
 
 void CKrdDoc::SerializeScale(CArchive& ar)
@@ -556,7 +568,7 @@ std::vector<BYTE> CKrdDoc::MakePreviewBmp()
     const BOOL selectedOnly = GetFileCommandState().saveSelectedOnly;
     CPoint3D low;
     CPoint3D high;
-    GetDrawingExtents(&low, &high, selectedOnly, FALSE, FALSE);
+    SavedExtents(low, high);
     const double width = std::max(high.x - low.x, kMinimumHeaderSize);
     const double height = std::max(high.y - low.y, kMinimumHeaderSize);
     // A pixel's margin on each side keeps outlines on the edge in the picture.
@@ -613,6 +625,23 @@ CViewPort* CKrdDoc::ReadViewingStream()
 // rather than being built in memory.
 BOOL CKrdDoc::SaveDrawingFile(const char* path)
 {
+    // The drawing does not change while it is saved.
+    struct SavingScope {
+        explicit SavingScope(CKrdDoc& doc)
+            : m_doc(doc)
+        {
+            m_doc.m_savingFile = true;
+            m_doc.m_savedExtents.reset();
+        }
+        ~SavingScope()
+        {
+            m_doc.m_savingFile = false;
+            m_doc.m_savedExtents.reset();
+        }
+        SavingScope(const SavingScope&) = delete;
+        SavingScope& operator=(const SavingScope&) = delete;
+        CKrdDoc& m_doc;
+    } saving(*this);
     const auto write = [this](const char* temporaryPath) -> BOOL {
         CCompoundFileWriter storage;
         if (!storage.Create(temporaryPath))

@@ -1,6 +1,6 @@
-// Runs of fixed-size fields read from an archive with one call to it: the
-// bytes are the archive's own (each field little-endian, in its own size),
-// so what is read is what reading field by field gives.
+// Runs of fixed-size fields read from or written to an archive with one call
+// to it: the bytes are the archive's own (each field little-endian, in its
+// own size), so what is read or written is what going field by field gives.
 #pragma once
 
 #include "platform/archive.h"
@@ -40,6 +40,27 @@ template <Fixed T> T Decode(const BYTE* bytes)
         return std::bit_cast<T>(value);
     else
         return static_cast<T>(value);
+}
+
+template <Fixed T> void Encode(BYTE* bytes, T field)
+{
+    using U = typename UnsignedOf<sizeof(T)>::Type;
+    U value;
+    if constexpr (std::is_floating_point_v<T>)
+        value = std::bit_cast<U>(field);
+    else
+        value = static_cast<U>(field);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes[i] = BYTE(value >> (8 * i));
+}
+
+template <Fixed... T> void Write(CArchive& ar, const T&... fields)
+{
+    constexpr std::size_t kSize = (sizeof(T) + ...);
+    BYTE bytes[kSize];
+    std::size_t at = 0;
+    ((Encode<T>(bytes + at, fields), at += sizeof(T)), ...);
+    ar.Write(bytes, UINT(kSize));
 }
 
 // Reads the bytes of all the fields at once; a stream that ends first is

@@ -288,15 +288,16 @@ void CDrawEntity::Serialize(CArchive& ar)
         TakeObjectSchema(ar);
     CEntity::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << m_fillColors[0] << m_fillColors[1];
-        for (char c : m_patternName)
-            ar << c;
-        ar << m_hatchScale << m_hatchAngle << m_effectKind << m_effectColors[0] << m_effectColors[1]
-           << m_effectValue << m_effectOffsetX << m_effectOffsetY << WORD(m_effectOption)
-           << m_smartLineColors[0] << m_smartLineColors[1] << m_text << m_shadowStyle
-           << m_shadowColor << m_shadowOffset << m_referencePoint.x << m_referencePoint.y
-           << m_referencePoint.z << m_angle << m_startArrowhead << m_endArrowhead
-           << m_arrowheadSize;
+        // Fixed-size fields are written a run at a time, as they are read.
+        archive_fields::Write(ar, m_fillColors[0], m_fillColors[1]);
+        ar.Write(m_patternName.data(), UINT(m_patternName.size()));
+        archive_fields::Write(ar, m_hatchScale, m_hatchAngle, m_effectKind, m_effectColors[0],
+            m_effectColors[1], m_effectValue, m_effectOffsetX, m_effectOffsetY,
+            WORD(m_effectOption), m_smartLineColors[0], m_smartLineColors[1]);
+        ar << m_text;
+        archive_fields::Write(ar, m_shadowStyle, m_shadowColor, m_shadowOffset, m_referencePoint.x,
+            m_referencePoint.y, m_referencePoint.z, m_angle, m_startArrowhead, m_endArrowhead,
+            m_arrowheadSize);
         return;
     }
     // Fixed-size fields are read a run at a time, as the entity's own are.
@@ -369,19 +370,37 @@ void CDrawEntity::RecalcExtents(BYTE propagate, BYTE ownerAngle)
 {
     m_regionValid = FALSE;
     if (m_pointCount > 0 && !m_points.empty()) {
-        std::vector<CPoint3D> outline;
-        const int count = ExtentsOutline(*this, InputView(m_pDocument), outline);
-        SetInvertedExtents();
-        for (int i = 0; i < count; ++i)
-            ExtendExtents(outline[std::size_t(i)]);
-        m_frameMin = m_extentsMin;
-        m_frameMax = m_extentsMax;
+        CViewPort* view = InputView(m_pDocument);
         // The frame box lies in the rotation of the entity, or of its owner
         // when the owner's rotation is asked for.
         const CEntity* owner = m_pDocument ? m_pDocument->GetEntity(m_ownerID) : nullptr;
         const CEntity* turned = ownerAngle && owner ? owner : this;
-        if (HasAngle() || (ownerAngle && owner && owner->HasAngle()))
-            RotatedBox(outline, count, *turned, m_frameMin, m_frameMax);
+        const bool rotated = HasAngle() || (ownerAngle && owner && owner->HasAngle());
+        const int type = m_typeCode;
+        // A plain line, most of a drawing, is its own outline: the box of
+        // its stored points, without copying them.
+        if (!rotated && GetRuntimeClass() == RUNTIME_CLASS(CDrawEntity) && type != kClockType
+            && type != kPointMarkType
+            && !(type >= kFirstDimensionType && type <= kLastDimensionType)
+            && TessellationKeepsPoints(WORD(type)) && !IsWideLine(view)) {
+            const int count = std::clamp(int(m_pointCount), 0, int(m_points.size()));
+            SetInvertedExtents();
+            for (int i = 0; i < count; ++i)
+                ExtendExtents(m_points[std::size_t(i)]);
+            m_frameMin = m_extentsMin;
+            m_frameMax = m_extentsMax;
+        } else {
+            ScratchPoints scratch;
+            std::vector<CPoint3D>& outline = scratch.Get();
+            const int count = ExtentsOutline(*this, view, outline);
+            SetInvertedExtents();
+            for (int i = 0; i < count; ++i)
+                ExtendExtents(outline[std::size_t(i)]);
+            m_frameMin = m_extentsMin;
+            m_frameMax = m_extentsMax;
+            if (rotated)
+                RotatedBox(outline, count, *turned, m_frameMin, m_frameMax);
+        }
     }
     CGroup* group = GetOwnerGroup();
     if (propagate && !IsInCookieCut() && m_ownerID > 0 && group && group->GetOwnsMembers())

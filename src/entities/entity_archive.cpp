@@ -40,20 +40,30 @@ void CEntity::TakeObjectSchema(CArchive& ar)
 void CEntity::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
+        // Written a run of fixed-size fields at a time, as they are read.
         const short pointCount = std::max<short>(m_pointCount, 0);
-        ar << m_id << m_color << m_lineThickness << m_lineScale << m_groupKey << m_typeCode
-           << pointCount << m_layer << m_mark << m_lineType << m_fillKind << m_fillName
-           << m_reserved[0] << m_reserved[1];
-        ar << m_fill.gradientStyle << m_fill.colorMode << m_fill.firstColor << m_fill.secondColor
-           << m_fill.preset << m_fill.variant << m_fill.shade << m_fill.radialX << m_fill.radialY
-           << m_fill.radialParameter;
+        archive_fields::Write(ar, m_id, m_color, m_lineThickness, m_lineScale, m_groupKey,
+            m_typeCode, pointCount, m_layer, m_mark, m_lineType, m_fillKind);
+        ar << m_fillName;
+        archive_fields::Write(ar, m_reserved[0], m_reserved[1], m_fill.gradientStyle,
+            m_fill.colorMode, m_fill.firstColor, m_fill.secondColor, m_fill.preset, m_fill.variant,
+            m_fill.shade, m_fill.radialX, m_fill.radialY, m_fill.radialParameter);
         if (m_fill.gradientStyle == kAngleGradient)
             ar << m_fill.angle;
-        ar << m_extentsMin.x << m_extentsMin.y << m_extentsMin.z;
-        ar << m_extentsMax.x << m_extentsMax.y << m_extentsMax.z;
-        for (int i = 0; i < pointCount; ++i) {
-            const CPoint3D& p = PointAt(i);
-            ar << p.x << p.y << p.z;
+        archive_fields::Write(ar, m_extentsMin.x, m_extentsMin.y, m_extentsMin.z, m_extentsMax.x,
+            m_extentsMax.y, m_extentsMax.z);
+        constexpr int kPointsAtOnce = 64;
+        BYTE bytes[kPointsAtOnce * kStoredPointSize];
+        for (int first = 0; first < pointCount; first += kPointsAtOnce) {
+            const int count = std::min(kPointsAtOnce, pointCount - first);
+            for (int i = 0; i < count; ++i) {
+                BYTE* at = bytes + std::size_t(i) * kStoredPointSize;
+                const CPoint3D& p = PointAt(first + i);
+                archive_fields::Encode(at, p.x);
+                archive_fields::Encode(at + 8, p.y);
+                archive_fields::Encode(at + 16, p.z);
+            }
+            ar.Write(bytes, UINT(std::size_t(count) * kStoredPointSize));
         }
         ar << m_name << m_ownerID << m_hyperlink;
         return;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -216,7 +217,7 @@ template <std::unsigned_integral U> void CArchive::put(U value)
     m_cur += sizeof(U);
 }
 
-UINT CArchive::Read(void* buffer, UINT count)
+UINT CArchive::readBuffered(void* buffer, UINT count)
 {
     checkLoading();
     auto* out = static_cast<BYTE*>(buffer);
@@ -240,7 +241,7 @@ UINT CArchive::Read(void* buffer, UINT count)
     return done;
 }
 
-void CArchive::Write(const void* buffer, UINT count)
+void CArchive::writeBuffered(const void* buffer, UINT count)
 {
     checkStoring();
     auto* in = static_cast<const BYTE*>(buffer);
@@ -457,12 +458,15 @@ CArchive& CArchive::operator<<(const char* text)
     return *this << CString(text);
 }
 
-CArchive& CArchive::operator>>(CString& text)
+CArchive& CArchive::readString(CString& text)
 {
     checkLoading();
     text = guarded([&] {
         bool wide = false;
         ULONGLONG units = readStringLength(wide);
+        // Most strings of a drawing are empty.
+        if (units == 0)
+            return CString();
         std::string bytes = readBytes(wide ? units * 2 : units);
         return wide ? utf16LeToUtf8(bytes) : DecodeFileText(std::move(bytes));
     });
@@ -485,19 +489,69 @@ void CArchive::WriteClass(const CRuntimeClass* runtimeClass)
     if (!runtimeClass || runtimeClass->m_wSchema == NOT_SERIALIZABLE_SCHEMA)
         fail(CArchiveException::badClass);
     guarded([&] {
-        if (auto it = m_storeMap.find(runtimeClass); it != m_storeMap.end()) {
-            writeTag(it->second, true);
+        if (const DWORD* index = m_storeMap.find(runtimeClass)) {
+            writeTag(*index, true);
             return;
         }
         const std::size_t nameLength = std::strlen(runtimeClass->m_lpszClassName);
         if (nameLength > 0xFFFF)
             fail(CArchiveException::badClass);
-        m_storeMap.emplace(runtimeClass, m_nextIndex++);
+        m_storeMap.insert(runtimeClass, m_nextIndex++);
         put(newClassTag);
         put(WORD(runtimeClass->m_wSchema));
         put(WORD(nameLength));
         Write(runtimeClass->m_lpszClassName, UINT(nameLength));
     });
+}
+
+// Linear probing in a power-of-two table kept at most half full. Objects
+// made one after another lie close together and are mostly stored in that
+// order: an address's place within its 64 KB keeps its order among the
+// slots, so that the table is walked rather than jumped about, while the
+// 64 KB blocks are scattered by a multiply.
+std::size_t CArchive::StoreMap::slotOf(const void* key) const
+{
+    const auto bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(key));
+    const std::uint64_t block = ((bits >> 16) * 0x9E3779B97F4A7C15ull) >> 24;
+    return std::size_t(block + ((bits >> 4) & 0xFFF)) & (m_slots.size() - 1);
+}
+
+const DWORD* CArchive::StoreMap::find(const void* key) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    for (std::size_t at = slotOf(key);; at = (at + 1) & (m_slots.size() - 1)) {
+        const Slot& slot = m_slots[at];
+        if (slot.key == key)
+            return &slot.index;
+        if (!slot.key)
+            return nullptr;
+    }
+}
+
+void CArchive::StoreMap::insert(const void* key, DWORD index)
+{
+    if (2 * (m_count + 1) > m_slots.size())
+        grow();
+    std::size_t at = slotOf(key);
+    while (m_slots[at].key)
+        at = (at + 1) & (m_slots.size() - 1);
+    m_slots[at] = { key, index };
+    ++m_count;
+}
+
+void CArchive::StoreMap::grow()
+{
+    std::vector<Slot> old(std::max<std::size_t>(64, 2 * m_slots.size()));
+    old.swap(m_slots);
+    for (const Slot& slot : old) {
+        if (!slot.key)
+            continue;
+        std::size_t at = slotOf(slot.key);
+        while (m_slots[at].key)
+            at = (at + 1) & (m_slots.size() - 1);
+        m_slots[at] = slot;
+    }
 }
 
 void CArchive::WriteObject(const CObject* object)
@@ -508,14 +562,14 @@ void CArchive::WriteObject(const CObject* object)
             put(nullTag);
             return;
         }
-        if (auto it = m_storeMap.find(object); it != m_storeMap.end()) {
-            writeTag(it->second, false);
+        if (const DWORD* index = m_storeMap.find(object)) {
+            writeTag(*index, false);
             return;
         }
         if (m_depth >= maxObjectDepth)
             fail(CArchiveException::genericException);
         WriteClass(object->GetRuntimeClass());
-        m_storeMap.emplace(object, m_nextIndex++);
+        m_storeMap.insert(object, m_nextIndex++);
         ++m_depth;
         const_cast<CObject*>(object)->Serialize(*this);
         --m_depth;

@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -63,9 +64,28 @@ public:
     // Lets go of the file without flushing; never throws.
     void Abort();
 
-    // Bytes read: fewer than asked only at the end of the data.
-    UINT Read(void* buffer, UINT count);
-    void Write(const void* buffer, UINT count);
+    // Bytes read: fewer than asked only at the end of the data. What the
+    // buffer holds already is taken inline; the rest goes out of line.
+    UINT Read(void* buffer, UINT count)
+    {
+        if (m_loading && !m_failed && m_pFile && count != 0 && m_end - m_cur >= count) [[likely]] {
+            std::memcpy(buffer, m_buffer + m_cur, count);
+            m_cur += count;
+            return count;
+        }
+        return readBuffered(buffer, count);
+    }
+    // Bytes that fit the buffer without filling it are copied inline.
+    void Write(const void* buffer, UINT count)
+    {
+        if (!m_loading && !m_failed && m_pFile && count != 0 && m_bufferSize - m_cur > count)
+            [[likely]] {
+            std::memcpy(m_buffer + m_cur, buffer, count);
+            m_cur += count;
+            return;
+        }
+        writeBuffered(buffer, count);
+    }
     // A text line without its LF or CRLF; FALSE at the end with nothing read.
     BOOL ReadString(CString& line);
     void WriteString(const char* text);
@@ -116,7 +136,16 @@ public:
     CArchive& operator>>(UINT& value);
     CArchive& operator>>(float& value);
     CArchive& operator>>(double& value);
-    CArchive& operator>>(CString& text);
+    // An empty string, most of a drawing's, is taken inline.
+    CArchive& operator>>(CString& text)
+    {
+        if (m_loading && !m_failed && m_pFile && m_cur < m_end && m_buffer[m_cur] == 0) [[likely]] {
+            ++m_cur;
+            text.Empty();
+            return *this;
+        }
+        return readString(text);
+    }
     // Any byte other than 0 is true.
     CArchive& operator>>(bool& value);
 
@@ -156,6 +185,9 @@ private:
     // Runs `op`; any exception leaves the archive unusable.
     template <class Op> decltype(auto) guarded(Op&& op);
 
+    CArchive& readString(CString& text);
+    UINT readBuffered(void* buffer, UINT count);
+    void writeBuffered(const void* buffer, UINT count);
     UINT fileRead(void* buffer, UINT count);
     void fileWrite(const void* buffer, UINT count);
     bool fill(std::size_t count);
@@ -187,8 +219,29 @@ private:
     ULONGLONG m_fileLength = 0;
     ULONGLONG m_filePosition = 0; // just past the bytes read into the buffer
 
+    // The indices of the classes and objects stored so far, by address: an
+    // open-addressed table, as a drawing stores one object per entity and
+    // each is looked up once.
+    class StoreMap {
+    public:
+        // The index stored for `key`, or null.
+        const DWORD* find(const void* key) const;
+        // Enters `key`, which must be absent.
+        void insert(const void* key, DWORD index);
+
+    private:
+        struct Slot {
+            const void* key = nullptr;
+            DWORD index = 0;
+        };
+        std::size_t slotOf(const void* key) const;
+        void grow();
+
+        std::vector<Slot> m_slots;
+        std::size_t m_count = 0;
+    };
     // Classes and objects share one index space; their addresses never meet.
-    std::unordered_map<const void*, DWORD> m_storeMap;
+    StoreMap m_storeMap;
     DWORD m_nextIndex = 1;
     std::vector<LoadEntry> m_loadMap; // index 0 is the null object
     UINT m_objectSchema = UINT(-1);

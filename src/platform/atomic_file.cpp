@@ -460,9 +460,11 @@ int RemoveStaleTemporaries(const char* path)
     return target ? RemoveStaleTemporariesOf(*target) : 0;
 }
 
-BOOL WriteFileAtomically(
-    const char* path, const std::function<BOOL(const char* temporaryPath)>& writer, int* osError)
+BOOL WriteFileAtomically(const char* path,
+    const std::function<BOOL(const char* temporaryPath)>& writer, int* osError,
+    AtomicWriteSync sync)
 {
+    const bool toDisk = sync == AtomicWriteSync::ToDisk;
     int ignored = 0;
     int& error = osError ? *osError : ignored;
     error = EINVAL;
@@ -510,7 +512,7 @@ BOOL WriteFileAtomically(
     }
     if (!written)
         error = WriterError(fd, errno);
-    else if (!SyncFile(temporary))
+    else if (toDisk && !SyncFile(temporary))
         error = errno != 0 ? errno : EIO;
     else if (fault == AtomicWriteFault::Rename)
         error = g_faultError;
@@ -524,7 +526,8 @@ BOOL WriteFileAtomically(
         return FALSE;
     }
     close(fd);
-    SyncFolder(target);
+    if (toDisk)
+        SyncFolder(target);
     return TRUE;
 }
 

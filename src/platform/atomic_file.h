@@ -24,8 +24,14 @@
 // that failed (ENOSPC when a writer that failed left no reason and the file
 // system has no room left), or EIO when nothing better is known; 0 after a
 // write that succeeded.
+// `sync` ToDisk (the default) has the new contents and the rename reach the
+// disk (fsync) before the write returns; None leaves that to the system, for
+// files that mean nothing after the session (those of the runtime folder):
+// the replacement is whole all the same.
+enum class AtomicWriteSync { ToDisk, None };
 BOOL WriteFileAtomically(const char* path,
-    const std::function<BOOL(const char* temporaryPath)>& writer, int* osError = nullptr);
+    const std::function<BOOL(const char* temporaryPath)>& writer, int* osError = nullptr,
+    AtomicWriteSync sync = AtomicWriteSync::ToDisk);
 
 // Whether a write of `path` can replace the file there: `path` names (after
 // links) a plain file that can be written, and its folder takes the new file

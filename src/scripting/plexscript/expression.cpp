@@ -1019,9 +1019,25 @@ bool CScriptRunDlg::RunCompiled(TokenList& tokens, double& number)
         case 'n':
             stack[std::size_t(++top)] = step.number;
             break;
-        case 'v':
+        case 'v': {
+            const int symbol = tokens[std::size_t(step.token)].symbol;
+            const int element = StoredElement(symbol);
             stack[std::size_t(++top)]
-                = GetNumericVar(tokens[std::size_t(step.token)].symbol, 0);
+                = element ? m_numeric[std::size_t(element)] : GetNumericVar(symbol, 0);
+            break;
+        }
+        // The operators that can raise nothing are worked here.
+        case '+':
+            stack[std::size_t(top - 1)] += stack[std::size_t(top)];
+            --top;
+            break;
+        case '-':
+            stack[std::size_t(top - 1)] -= stack[std::size_t(top)];
+            --top;
+            break;
+        case '*':
+            stack[std::size_t(top - 1)] *= stack[std::size_t(top)];
+            --top;
             break;
         case '_':
             stack[std::size_t(top)] = -stack[std::size_t(top)];

@@ -137,6 +137,19 @@ public:
     int FindSymbol(const std::string& name, int kind);
     void SetNumericVar(int symbol, int subscript, double value);
     double GetNumericVar(int symbol, int subscript);
+    // The store element of the plain variable `symbol` when it is in the
+    // store already, so that reading and writing it can raise nothing; else
+    // 0. A loop's every pass reads and writes its variables through this.
+    int StoredElement(int symbol) const
+    {
+        if (symbol < 1 || symbol > m_symbolCount)
+            return 0;
+        const int base = m_symbols[std::size_t(symbol)].numericBase;
+        return base > 0 && base < m_numericCapacity && base <= kMostNumericElements
+                && std::size_t(base) < m_numeric.size()
+            ? base
+            : 0;
+    }
     void SetStringVar(int symbol, int subscript, const std::string& value);
     std::string GetStringVar(int symbol, int subscript);
     void DimVariable(int symbol, int count, int kind);

@@ -484,6 +484,10 @@ int CScriptRunDlg::DoAssignment(const std::string& line)
             return kErrorRaised;
         }
     }
+    if (const int element = subscript == 0 ? StoredElement(symbol) : 0) {
+        m_numeric[std::size_t(element)] = number;
+        return kGoOn;
+    }
     SetNumericVar(symbol, subscript, number);
     return kGoOn;
 }
@@ -557,8 +561,15 @@ int CScriptRunDlg::DoNext()
         return kErrorRaised;
     }
     const ForLevel& level = m_for[std::size_t(m_forDepth)];
-    const double value = GetNumericVar(level.symbol, level.subscript) + level.step;
-    SetNumericVar(level.symbol, level.subscript, value);
+    double value = 0.0;
+    if (const int element = level.subscript == 0 ? StoredElement(level.symbol) : 0) {
+        double& stored = m_numeric[std::size_t(element)];
+        value = stored + level.step;
+        stored = value;
+    } else {
+        value = GetNumericVar(level.symbol, level.subscript) + level.step;
+        SetNumericVar(level.symbol, level.subscript, value);
+    }
     if ((level.step > 0.0 && value > level.limit) || (level.step < 0.0 && value < level.limit))
         --m_forDepth;
     else
