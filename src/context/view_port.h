@@ -254,6 +254,9 @@ public:
     // Combines the drag image into the window moved by (dx, dy) pixels in
     // SRCINVERT: done twice at the same offset, the screen is as it was.
     virtual void InvertSelectionImage(int dx, int dy) { (void)dx, (void)dy; }
+    // The selection's box moved by (dx, dy) pixels, as range marks on the
+    // rulers of the view's window.
+    virtual void MarkMovedSelectionBox(int dx, int dy) { (void)dx, (void)dy; }
 
     // Command feedback: what starting and ending a command asks of the view
     // that takes input. Without a window there is nothing to draw, focus or

@@ -105,6 +105,7 @@ public:
     CPoint3D GetCurrentPoint() const override { return m_currentPoint; }
     CRect GetScrollBitmapRect() const override { return m_scrollBitmapRect; }
     CBitmap* GetCacheBitmap() const override { return m_dragImage.get(); }
+    void MarkMovedSelectionBox(int dx, int dy) override;
     CPoint3D GetCacheBitmapAnchor() const override { return m_dragImageAnchor; }
     void BuildSelectionImage() override;
     void InvertSelectionImage(int dx, int dy) override;

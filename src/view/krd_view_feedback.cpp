@@ -490,14 +490,17 @@ void CKrdView::MarkRulers(CRect rect)
 
 void CKrdView::MarkDraggedBox(CPoint cursor)
 {
+    MarkMovedSelectionBox(cursor.x - m_dragStart.x, cursor.y - m_dragStart.y);
+}
+
+void CKrdView::MarkMovedSelectionBox(int dx, int dy)
+{
     if (!m_document || m_document->IsCreatedNew())
         return;
     const CHandleRecord& handles = *m_document->GetHandlePoints();
     CPoint3D device[2];
     WorldToDeviceExact(handles.corners, device, 2);
     const CPoint scroll = GetScrollPosition();
-    const int dx = cursor.x - m_dragStart.x;
-    const int dy = cursor.y - m_dragStart.y;
     const auto at
         = [&](double v, int scrollBy, int by) { return int(std::lround(v)) - scrollBy + by; };
     CRect box(at(std::min(device[0].x, device[1].x), scroll.x, dx),

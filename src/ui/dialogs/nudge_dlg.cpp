@@ -95,6 +95,14 @@ void CNudgeDlg::Step(int dx, int dy, bool reformat)
     m_current.y += dy * step;
     InvertPreview();
     m_previewShown = true;
+    // The active view's rulers mark where the box goes.
+    if (CViewPort* view = m_document.GetActiveView()) {
+        const CPoint3D world[2] = { m_start, m_current };
+        CPoint3D device[2];
+        ViewPortOf(view).WorldToDeviceExact(world, device, 2);
+        view->MarkMovedSelectionBox(int(std::lround(device[1].x - device[0].x)),
+            int(std::lround(device[1].y - device[0].y)));
+    }
     if (reformat)
         SetDlgItemText(IDC_DISTANCE, FormatLengthWithUnit(m_distance));
 }

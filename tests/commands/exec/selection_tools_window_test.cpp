@@ -7,10 +7,12 @@
 #include "../../support/user_fields.h"
 
 #include "document/length_text.h"
+#include "frame/child_frame.h"
 #include "geometry/type_codes.h"
 #include "platform/dialog_controls.h"
 #include "ui/dialogs/ribbons/rotate_ribbon.h"
 #include "ui/dialogs/whats_new_dlg.h"
+#include "ui/framework/ruler_bar.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -631,6 +633,60 @@ TEST_F(SelectionToolsWindowTest, NudgeShowsWhereTheSelectionGoesAndCancelTakesIt
     EXPECT_GT(previewDark, 40);
     ExpectPoints(PointsOf(*box), before, "not moved", 1e-9);
     EXPECT_EQ(darkIn(Shown(), 415), 0);
+}
+
+// With the rulers shown, each step of the Nudge dialog marks on them where
+// the selection's box goes.
+class NudgeRulersWindowTest : public SelectionToolsWindowTest {
+protected:
+    bool ShowsRulers() const override { return true; }
+};
+
+TEST_F(NudgeRulersWindowTest, EachStepMarksTheBoxOnTheRulers)
+{
+    CEntity* box = Rectangle(QPoint(300, 200), QPoint(400, 280));
+    ASSERT_TRUE(box);
+    ClickAt(QPoint(300, 240));
+    ASSERT_EQ(doc->GetFirstSelectedEntity(), box);
+    auto* frame = dynamic_cast<CKrdFrame*>(view->GetParentFrame());
+    ASSERT_TRUE(frame);
+    CRulerBar& top = frame->GetTopRuler();
+    CRulerBar& left = frame->GetLeftRuler();
+    const CHandleRecord& handles = *doc->GetHandlePoints();
+    const QRect area
+        = QRect(WidgetAt(handles.corners[0]), WidgetAt(handles.corners[1])).normalized();
+    const auto onTop = [&](QPoint at) {
+        CPoint p(widget->mapToGlobal(at).x(), widget->mapToGlobal(at).y());
+        top.ScreenToClient(&p);
+        return p.x;
+    };
+    const auto onLeft = [&](QPoint at) {
+        CPoint p(widget->mapToGlobal(at).x(), widget->mapToGlobal(at).y());
+        left.ScreenToClient(&p);
+        return p.y;
+    };
+    const CPoint3D a = WorldAt(QPoint(300, 240));
+    const CPoint3D b = WorldAt(QPoint(310, 240));
+    const double distance = (b.x - a.x) / doc->GetDrawingUnit();
+    std::vector<int> marks;
+    WhenModalShown([&](QWidget* dialog) {
+        Press(dialog, "Nudge by:");
+        auto* field = dialog->findChild<QLineEdit*>();
+        ASSERT_TRUE(field && field->isEnabled());
+        TypeOver(field, QString::number(distance, 'g', 12));
+        for (int i = 0; i < 2; ++i)
+            Press(dialog, "Right");
+        Press(dialog, "Up");
+        marks
+            = { top.RangeMarkAt(0), top.RangeMarkAt(1), left.RangeMarkAt(0), left.RangeMarkAt(1) };
+        test_support::UserKey(dialog, Qt::Key_Escape);
+    });
+    Menu(kNudge);
+    // Two steps right, one up: 20 pixels right, 10 up.
+    const QRect moved = area.translated(20, -10);
+    EXPECT_EQ(marks,
+        (std::vector<int> { onTop(moved.topLeft()), onTop(moved.bottomRight()),
+            onLeft(moved.topLeft()), onLeft(moved.bottomRight()) }));
 }
 
 // Cookie cutter and Wrap around grid carry the selection's picture with the
