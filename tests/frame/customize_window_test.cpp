@@ -1018,3 +1018,60 @@ TEST_F(CustomizeWindow, ADragShowsWhereTheButtonWouldGo)
 }
 
 } // namespace
+
+// Reset on the Toolbars page gives the buttons the bar had when the window
+// opened, even after they changed in it; with Ctrl the ones it was made
+// with. The result is the bar's saved state after a restart.
+TEST_F(CustomizeWindow, ResetGivesTheButtonsAsTheWindowOpenedAndWithCtrlTheProgramsOwn)
+{
+    CSmartmouseBar& smart = frame->GetSmartmouseBar();
+    Command(kSmartmouseBar);
+    LetTheLoopRun();
+    ASSERT_TRUE(smart.IsWindowVisible());
+    const std::vector<int> made = Commands(smart);
+    ASSERT_GE(made.size(), 3u);
+    const QPoint desktop = widget->mapToGlobal(QPoint(500, 400));
+
+    // One button off in a first session: the second opens on the rest.
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    DragButton(smart, 0, desktop);
+    CloseCustomize(sheet);
+    const std::vector<int> opened(made.begin() + 1, made.end());
+    ASSERT_EQ(Commands(smart), opened);
+
+    sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    DragButton(smart, 0, desktop);
+    DragButton(smart, 0, desktop);
+    ASSERT_EQ(Commands(smart), std::vector<int>(made.begin() + 3, made.end()));
+    CString title;
+    smart.GetWindowText(title);
+    auto* list = qobject_cast<QListWidget*>(ControlOf(&sheet->GetToolBarsPage(), 7093));
+    ClickItem(list, QString::fromUtf8(title.GetString()));
+    QWidget* reset = ControlOf(&sheet->GetToolBarsPage(), 7103);
+    ASSERT_TRUE(reset && reset->isEnabled());
+
+    UserPressButton(reset);
+    LetTheLoopRun();
+    EXPECT_EQ(Commands(smart), opened);
+    EXPECT_EQ(StoredCommands("BarID0x2ACB"), opened);
+    // Again: the copy is the bar's own, the reset did not use it up.
+    DragButton(smart, 0, desktop);
+    UserPressButton(reset);
+    LetTheLoopRun();
+    EXPECT_EQ(Commands(smart), opened);
+
+    UserClick(reset, reset->rect().center(), Qt::LeftButton, Qt::ControlModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(Commands(smart), made);
+    EXPECT_EQ(StoredCommands("BarID0x2ACB"), made);
+    DragButton(smart, 0, desktop);
+    UserPressButton(reset);
+    LetTheLoopRun();
+    EXPECT_EQ(Commands(smart), opened);
+    CloseCustomize(sheet);
+
+    Restart();
+    EXPECT_EQ(Commands(frame->GetSmartmouseBar()), opened);
+}

@@ -188,7 +188,7 @@ void CToolBarsPage::UpdateButtons()
         w->EnableWindow(user);
     if (CWnd* w = GetDlgItem(IDC_DELETE))
         w->EnableWindow(user);
-    // Reset gives a bar of the program the buttons it was made with.
+    // Reset gives a bar of the program earlier buttons back.
     if (CWnd* w = GetDlgItem(IDC_RESET))
         w->EnableWindow(custom && !user && custom->CanReset());
 }
@@ -242,8 +242,10 @@ void CToolBarsPage::DeleteBar()
 
 void CToolBarsPage::ResetBar()
 {
+    // With Ctrl the buttons the bar was made with, otherwise those it had
+    // when the window opened.
     if (auto* bar = dynamic_cast<CCustToolBar*>(GetSelectedBar()))
-        bar->OnResetButtons(TRUE);
+        bar->OnResetButtons(GetKeyState(VK_CONTROL) < 0);
 }
 
 void CToolBarsPage::ToggleLargeButtons()
@@ -980,7 +982,13 @@ void ShowCustomizeWindow(CWnd& window)
     auto* sheet = dynamic_cast<CCustomizeSheet*>(&window);
     if (!sheet)
         return;
-    SetMdiEnabled(*static_cast<CMainFrame*>(GetMainFrame()), false);
+    auto* frame = static_cast<CMainFrame*>(GetMainFrame());
+    SetMdiEnabled(*frame, false);
+    // The window's showing is the bars' adjustment: each keeps its buttons
+    // as they are now for a plain Reset.
+    for (CControlBar* bar : frame->GetControlBars())
+        if (auto* custom = dynamic_cast<CCustToolBar*>(bar))
+            custom->BeginAdjust();
     sheet->ShowWindow(SW_SHOW);
     sheet->GetToolBarsPage().FillToolBarList();
 }
