@@ -11,6 +11,8 @@
 #include "ui/dialogs/customize/customize_window.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeySequenceEdit>
@@ -524,7 +526,7 @@ TEST_F(CustomizeWindow, ACommandDraggedFromTheCommandsPageLandsOnAUserBar)
     ASSERT_TRUE(user);
     auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
     ASSERT_TRUE(tabs);
-    ASSERT_EQ(tabs->count(), 3);
+    ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(1).toStdString(), "Commands");
     UserClick(tabs, tabs->tabRect(1).center());
     LetTheLoopRun();
@@ -710,8 +712,8 @@ TEST_F(CustomizeWindow, AMenuEditedOnTheMenuPageComesBackAfterARestart)
     ASSERT_EQ(firstFileItem(), "&New\tCtrl+N");
     auto openMenuPage = [&](CCustomizeSheet* sheet) -> CPropertyPage* {
         auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
-        EXPECT_TRUE(tabs && tabs->count() == 3);
-        if (!tabs || tabs->count() != 3)
+        EXPECT_TRUE(tabs && tabs->count() == 4);
+        if (!tabs || tabs->count() != 4)
             return nullptr;
         EXPECT_EQ(tabs->tabText(2).toStdString(), "Menu");
         UserClick(tabs, tabs->tabRect(2).center());
@@ -862,7 +864,7 @@ TEST_F(CustomizeWindow, AMenuOfTheBarAddedInMenuBarComesBackAfterARestart)
         CCustomizeSheet* sheet = OpenCustomize();
         ASSERT_TRUE(sheet);
         auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
-        ASSERT_TRUE(tabs && tabs->count() == 3);
+        ASSERT_TRUE(tabs && tabs->count() == 4);
         UserClick(tabs, tabs->tabRect(2).center());
         LetTheLoopRun();
         int shown = 0;
@@ -929,7 +931,7 @@ TEST_F(CustomizeWindow, AFileAddedToAMenuRunsItAndItsRemovalLeavesNoBinding)
     CCustomizeSheet* sheet = OpenCustomize();
     ASSERT_TRUE(sheet);
     auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
-    ASSERT_TRUE(tabs && tabs->count() == 3);
+    ASSERT_TRUE(tabs && tabs->count() == 4);
     UserClick(tabs, tabs->tabRect(2).center());
     LetTheLoopRun();
     CPropertyPage* page = sheet->GetActivePage();
@@ -1075,3 +1077,232 @@ TEST_F(CustomizeWindow, ResetGivesTheButtonsAsTheWindowOpenedAndWithCtrlTheProgr
     Restart();
     EXPECT_EQ(Commands(frame->GetSmartmouseBar()), opened);
 }
+
+namespace {
+
+using namespace test_support;
+
+class ShortcutKeysPage : public CustomizeWindow {
+protected:
+    CPropertyPage* OpenPage(CCustomizeSheet* sheet)
+    {
+        auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
+        EXPECT_TRUE(tabs && tabs->count() == 4);
+        if (!tabs || tabs->count() != 4)
+            return nullptr;
+        EXPECT_EQ(tabs->tabText(3).toStdString(), "Shortcut Keys");
+        UserClick(tabs, tabs->tabRect(3).center());
+        LetTheLoopRun();
+        return sheet->GetActivePage();
+    }
+    QListWidget* List(CPropertyPage* page, int id) const
+    {
+        return qobject_cast<QListWidget*>(ControlOf(page, id));
+    }
+    // The New Key list stepped through with the arrow keys to the key.
+    static void ChooseKey(CPropertyPage* page, const QString& key)
+    {
+        auto* combo = qobject_cast<QComboBox*>(ControlOf(page, 3146));
+        ASSERT_TRUE(combo);
+        UserKeyInto(combo, Qt::Key_Home);
+        for (int i = 0; i < combo->count() && combo->currentText() != key; ++i)
+            UserKeyInto(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentText().toStdString(), key.toStdString());
+    }
+    static void SetBox(CPropertyPage* page, int id, bool on)
+    {
+        auto* box = qobject_cast<QAbstractButton*>(ControlOf(page, id));
+        ASSERT_TRUE(box);
+        if (box->isChecked() != on)
+            UserPressButton(box);
+    }
+    static std::string NewKeyText(CPropertyPage* page)
+    {
+        auto* label = qobject_cast<QLabel*>(ControlOf(page, 3151));
+        return label ? label->text().toStdString() : "?";
+    }
+    static std::vector<std::string> Items(QListWidget* list)
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; list && i < list->count(); ++i)
+            texts.push_back(list->item(i)->text().toStdString());
+        return texts;
+    }
+};
+
+// The New Key list holds the letters, F1 to F12, the digits and the named
+// keys; a key chosen with Ctrl and Shift shows its text, "-IN USE-" when it
+// runs something; Assign binds it to Line at once (the menu shows it, the key
+// runs Line) and Save as Default writes ZTKEY.SYS; after a restart the key
+// still runs Line.
+TEST_F(ShortcutKeysPage, AKeyChosenFromTheListRunsItsCommandAtOnceAndAfterARestart)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    auto* combo = qobject_cast<QComboBox*>(ControlOf(page, 3146));
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->count(), 66);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "A");
+    EXPECT_EQ(combo->itemText(26).toStdString(), "F1");
+    EXPECT_EQ(combo->itemText(37).toStdString(), "F12");
+    EXPECT_EQ(combo->itemText(38).toStdString(), "0");
+    EXPECT_EQ(combo->itemText(48).toStdString(), "Del");
+    EXPECT_EQ(combo->itemText(65).toStdString(), "Down");
+    // The categories: the menus, the line, the files' categories.
+    const std::vector<std::string> categories = Items(List(page, 3140));
+    ASSERT_GE(categories.size(), 6u);
+    EXPECT_EQ(categories[0], "File");
+    EXPECT_EQ(std::vector<std::string>(categories.end() - 5, categories.end()),
+        (std::vector<std::string> {
+            "----------------------------------", "Plexscript", "Executable", "Macro", "Symbol" }));
+
+    ClickItem(List(page, 3140), "Draw");
+    ClickItem(List(page, 3141), "Line");
+    QWidget* assign = ControlOf(page, 3143);
+    ASSERT_TRUE(assign);
+    EXPECT_FALSE(assign->isEnabled()); // no key chosen yet
+    ChooseKey(page, "N");
+    SetBox(page, 3149, true);
+    EXPECT_EQ(NewKeyText(page), "Ctrl+N   -IN USE-"); // New's key
+    SetBox(page, 3150, true);
+    ChooseKey(page, "M");
+    EXPECT_EQ(NewKeyText(page), "Ctrl+Shift+M");
+    EXPECT_TRUE(assign->isEnabled());
+    SetBox(page, 6221, true); // Save as Default
+    UserPressButton(assign);
+    LetTheLoopRun();
+    EXPECT_EQ(Items(List(page, 3147)), std::vector<std::string> { "Ctrl+Shift+M" });
+    EXPECT_EQ(NewKeyText(page), "Ctrl+Shift+M   -IN USE-");
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line\tCtrl+Shift+M");
+    QFile file(dir.path() + "/ZTKEY.SYS");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\r\n15,77,10025\r\n"));
+    file.close();
+    CloseCustomize(sheet);
+    Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    Key(Qt::Key_Escape);
+    LetTheLoopRun();
+
+    Restart();
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line\tCtrl+Shift+M");
+    Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    Key(Qt::Key_Escape);
+    LetTheLoopRun();
+
+    // Removed on the page: the key runs nothing, the menu shows none.
+    sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    ClickItem(List(page, 3140), "Draw");
+    ClickItem(List(page, 3141), "Line");
+    ClickItem(List(page, 3147), "Ctrl+Shift+M");
+    UserPressButton(ControlOf(page, 3144));
+    LetTheLoopRun();
+    EXPECT_TRUE(Items(List(page, 3147)).empty());
+    CloseCustomize(sheet);
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line");
+}
+
+// A file category lists its folder's files; Directory... chooses another
+// folder (the field shows it, the list its files, and so after a restart); a
+// key assigned to a file runs it and names it in ZTKEY.INI; the same key
+// given to a menu command takes the file's values away.
+TEST_F(ShortcutKeysPage, DirectoryChoosesTheFolderAndAKeyRunsAFileThere)
+{
+    const QString first = dir.path() + "/first";
+    const QString other = dir.path() + "/other";
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(other));
+    for (const QString& path : { first + "/old.pxs", other + "/lines.PXS", other + "/notes.txt" }) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    app->paths[kPlexscriptDir] = first.toUtf8().constData();
+    const std::string program = (other + "/lines.PXS").toStdString();
+    const CString keys = (dir.path() + "/ZTKEY.INI").toUtf8().constData();
+
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    QWidget* directory = ControlOf(page, 6290);
+    ASSERT_TRUE(directory);
+    EXPECT_FALSE(directory->isEnabled()); // a menu is chosen
+    EXPECT_FALSE(ControlOf(page, 6291)->isVisible());
+    ClickItem(List(page, 3140), "Plexscript");
+    EXPECT_TRUE(directory->isEnabled());
+    EXPECT_TRUE(ControlOf(page, 6291)->isVisible());
+    EXPECT_EQ(Items(List(page, 3141)), std::vector<std::string> { "old.pxs" });
+    auto* label = qobject_cast<QLabel*>(ControlOf(page, 6293));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text().toStdString(), "Files:");
+
+    int shown = 0;
+    WhenShown<QFileDialog>(
+        [&](QFileDialog* d) {
+            ++shown;
+            EXPECT_EQ(QDir(d->directory()), QDir(first));
+            auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(edit);
+            UserTypeInto(edit, other);
+            UserKeyInto(edit, Qt::Key_Return);
+        },
+        {}, 5000);
+    UserPressButton(directory);
+    LetTheLoopRun();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(QDir(QString::fromUtf8(app->paths[kPlexscriptDir].GetString())), QDir(other));
+    EXPECT_EQ(Items(List(page, 3141)), std::vector<std::string> { "lines.PXS" });
+    auto* field = qobject_cast<QLineEdit*>(ControlOf(page, 6291));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(QDir(field->text()), QDir(other));
+
+    ClickItem(List(page, 3141), "lines.PXS");
+    ChooseKey(page, "F7");
+    UserPressButton(ControlOf(page, 3143));
+    LetTheLoopRun();
+    EXPECT_EQ(Items(List(page, 3147)), std::vector<std::string> { "F7" });
+    EXPECT_EQ(std::string(GetPrivateProfileString("Command-File", "25001", "", keys).GetString()),
+        program);
+    EXPECT_EQ(
+        std::string(GetPrivateProfileString("File-Command", "lines.PXS", "", keys).GetString()),
+        "25001");
+    CloseCustomize(sheet);
+    Key(Qt::Key_F7);
+    LetTheLoopRun();
+    EXPECT_EQ(std::string(doc->GetRepeatPath().GetString()), program);
+
+    Restart();
+    doc->SetRepeatPath(CString());
+    Key(Qt::Key_F7);
+    LetTheLoopRun();
+    EXPECT_EQ(std::string(doc->GetRepeatPath().GetString()), program);
+    sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    ClickItem(List(page, 3140), "Plexscript");
+    EXPECT_EQ(Items(List(page, 3141)), std::vector<std::string> { "lines.PXS" });
+
+    // F7 given to Line: the file is no key's any more.
+    ClickItem(List(page, 3140), "Draw");
+    ClickItem(List(page, 3141), "Line");
+    ChooseKey(page, "F7");
+    EXPECT_EQ(NewKeyText(page), "F7   -IN USE-");
+    UserPressButton(ControlOf(page, 3143));
+    LetTheLoopRun();
+    EXPECT_TRUE(GetPrivateProfileString("Command-File", "25001", "", keys).IsEmpty());
+    EXPECT_TRUE(GetPrivateProfileString("File-Command", "lines.PXS", "", keys).IsEmpty());
+    CloseCustomize(sheet);
+    Key(Qt::Key_F7);
+    LetTheLoopRun();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+}
+
+} // namespace

@@ -900,10 +900,12 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
     , m_toolBars(frame)
     , m_commands(frame)
     , m_menu(frame)
+    , m_shortcutKeys(frame)
 {
     AddPage(&m_toolBars);
     AddPage(&m_commands);
     AddPage(&m_menu);
+    AddPage(&m_shortcutKeys);
 }
 
 BOOL CCustomizeSheet::OnInitDialog()

@@ -8,6 +8,7 @@
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/property_sheet.h"
+#include "ui/dialogs/customize/shortcut_keys_page.h"
 
 #include <functional>
 #include <memory>
@@ -169,4 +170,5 @@ private:
     CToolBarsPage m_toolBars;
     CCommandsPage m_commands;
     CMenuPage m_menu;
+    CShortcutKeysPage m_shortcutKeys;
 };
