@@ -4,6 +4,7 @@
 // profile.
 #include "../support/drawing_window.h"
 #include "../support/modal_answer.h"
+#include "../support/user_fields.h"
 #include "frame/bars/cust_tool_bar.h"
 #include "frame/customize/key_menu_files.h"
 #include "frame/customize/profile_bytes.h"
@@ -1303,6 +1304,144 @@ TEST_F(ShortcutKeysPage, DirectoryChoosesTheFolderAndAKeyRunsAFileThere)
     Key(Qt::Key_F7);
     LetTheLoopRun();
     EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+}
+
+} // namespace
+
+namespace {
+
+using namespace test_support;
+
+class MenuPageChange : public CustomizeWindow {
+protected:
+    CPropertyPage* OpenPage(CCustomizeSheet* sheet)
+    {
+        auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
+        EXPECT_TRUE(tabs && tabs->count() == 4);
+        if (!tabs || tabs->count() != 4)
+            return nullptr;
+        UserClick(tabs, tabs->tabRect(2).center());
+        LetTheLoopRun();
+        return sheet->GetActivePage();
+    }
+    // A combo box's entry chosen with the arrow keys.
+    static void Choose(CPropertyPage* page, int id, const QString& text)
+    {
+        auto* combo = qobject_cast<QComboBox*>(ControlOf(page, id));
+        ASSERT_TRUE(combo);
+        UserKeyInto(combo, Qt::Key_Home);
+        for (int i = 0; i < combo->count() && combo->currentText() != text; ++i)
+            UserKeyInto(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentText().toStdString(), text.toStdString());
+    }
+    static void TypeName(CPropertyPage* page, const QString& text)
+    {
+        QWidget* name = ControlOf(page, 3169);
+        ASSERT_TRUE(name);
+        UserClickInto(name);
+        UserTypeOver(name, text);
+    }
+    static std::string Name(CPropertyPage* page)
+    {
+        auto* name = qobject_cast<QLineEdit*>(ControlOf(page, 3169));
+        return name ? name->text().toStdString() : "?";
+    }
+    // The drawing menu of this title, its item's command at `text`.
+    UINT DrawingItemId(const char* menu, const char* text) const
+    {
+        CMenu* bar = frame->GetDrawingMenuBar();
+        for (int m = 0; bar && m < int(bar->GetMenuItemCount()); ++m) {
+            CString title;
+            bar->GetMenuString(UINT(m), title, MF_BYPOSITION);
+            CMenu* popup = bar->GetSubMenu(m);
+            if (!popup || title != menu)
+                continue;
+            for (int i = 0; i < int(popup->GetMenuItemCount()); ++i) {
+                CString item;
+                popup->GetMenuString(UINT(i), item, MF_BYPOSITION);
+                if (item.Left(item.Find('\t') >= 0 ? item.Find('\t') : item.GetLength()) == text)
+                    return popup->GetMenuItemID(i);
+            }
+        }
+        return 0;
+    }
+};
+
+// Change with Auto names an item anew and keeps its command; Popup Menu
+// renames a pop-up, which keeps its items; a place at an end, or Auto at a
+// pop-up, changes nothing (Change greyed), and Auto adds nothing. The names
+// are there after a restart.
+TEST_F(MenuPageChange, AutoRenamesAnItemKeepingItsCommandAndAPopUpKeepsItsItems)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    QWidget* change = ControlOf(page, 3161);
+    QWidget* add = ControlOf(page, 3167);
+    ASSERT_TRUE(change && add);
+    ASSERT_EQ(DrawingItemId("&Draw", "&Line"), kLine);
+
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3165)), "Draw");
+    Choose(page, 3477, "&Draw");
+    Choose(page, 3478, "&Line");
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "< Auto >");
+    EXPECT_EQ(Name(page), "&Line");
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(change->isEnabled());
+    TypeName(page, "Straight &Line");
+    UserPressButton(change);
+    LetTheLoopRun();
+    EXPECT_EQ(DrawingItemId("&Draw", "Straight &Line"), kLine);
+    EXPECT_EQ(DrawingItemId("&Draw", "&Line"), 0u);
+    auto* places = qobject_cast<QComboBox*>(ControlOf(page, 3478));
+    ASSERT_TRUE(places);
+    EXPECT_EQ(places->currentText().toStdString(), "Straight &Line");
+
+    // A pop-up made first in the menu, with a command in it.
+    Choose(page, 3478, "Straight &Line");
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "< Popup Menu >");
+    TypeName(page, "&Shapes");
+    EXPECT_TRUE(add->isEnabled());
+    UserPressButton(add);
+    LetTheLoopRun();
+    Choose(page, 3478, "--- < End Popup > ---");
+    EXPECT_FALSE(change->isEnabled());
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "Line");
+    UserPressButton(add);
+    LetTheLoopRun();
+    Choose(page, 3478, "< &Shapes >");
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "< Auto >");
+    EXPECT_FALSE(change->isEnabled());
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "< Popup Menu >");
+    TypeName(page, "&Forms");
+    ASSERT_TRUE(change->isEnabled());
+    UserPressButton(change);
+    LetTheLoopRun();
+    EXPECT_EQ(places->currentText().toStdString(), "< &Forms >");
+    ASSERT_GE(places->count(), 3);
+    EXPECT_EQ(places->itemText(places->currentIndex() + 1).toStdString(), "   &Line");
+    Choose(page, 3478, "------- End Menu -------");
+    EXPECT_FALSE(change->isEnabled());
+    CloseCustomize(sheet);
+
+    Restart();
+    EXPECT_EQ(DrawingItemId("&Draw", "Straight &Line"), kLine);
+    CMenu* bar = frame->GetDrawingMenuBar();
+    ASSERT_TRUE(bar);
+    bool forms = false;
+    for (int m = 0; m < int(bar->GetMenuItemCount()); ++m) {
+        CString title;
+        bar->GetMenuString(UINT(m), title, MF_BYPOSITION);
+        if (title != "&Draw" || !bar->GetSubMenu(m))
+            continue;
+        CMenu* draw = bar->GetSubMenu(m);
+        CString first;
+        draw->GetMenuString(0, first, MF_BYPOSITION);
+        forms = first == "&Forms" && draw->GetSubMenu(0)
+            && draw->GetSubMenu(0)->GetMenuItemID(0) == kLine;
+    }
+    EXPECT_TRUE(forms);
 }
 
 } // namespace
