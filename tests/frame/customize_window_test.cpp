@@ -1445,3 +1445,56 @@ TEST_F(MenuPageChange, AutoRenamesAnItemKeepingItsCommandAndAPopUpKeepsItsItems)
 }
 
 } // namespace
+
+namespace {
+
+using namespace test_support;
+
+// A click with Shift on a button of a customisable bar goes nowhere (the
+// command does not run); a plain click runs it.
+TEST_F(CustomizeWindow, AShiftClickOnACustomisableBarRunsNothing)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CUserDefinedToolBar* user = NewBar(sheet, "Custom 1");
+    ASSERT_TRUE(user);
+    auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
+    ASSERT_TRUE(tabs);
+    UserClick(tabs, tabs->tabRect(1).center());
+    LetTheLoopRun();
+    CCommandsPage* page = dynamic_cast<CCommandsPage*>(sheet->GetActivePage());
+    ASSERT_TRUE(page);
+    auto* bars = qobject_cast<QListWidget*>(ControlOf(page, 7093));
+    auto* commands = qobject_cast<QListWidget*>(ControlOf(page, 7094));
+    auto* lines = dynamic_cast<CListBox*>(page->GetDlgItem(7094));
+    ASSERT_TRUE(bars && commands && lines);
+    // The Line button of a program's bar dragged onto the user bar.
+    int found = -1;
+    for (int b = 0; b < bars->count() && found < 0; ++b) {
+        ClickItem(bars, bars->item(b)->text());
+        CPaletteBar* bar = page->GetCurrentBar();
+        for (int i = 0; bar && i < commands->count() && found < 0; ++i)
+            if (bar->GetItemID(int(lines->GetItemData(i))) == kLine)
+                found = i;
+    }
+    ASSERT_GE(found, 0);
+    const QRect line = commands->visualItemRect(commands->item(found));
+    UserClick(commands->viewport(), line.center());
+    UserDrag(commands->viewport(), line.center(),
+        commands->viewport()->mapFromGlobal(ButtonAt(*user, 0)));
+    LetTheLoopRun();
+    ASSERT_EQ(Commands(*user), std::vector<int> { kLine });
+    CloseCustomize(sheet);
+
+    QWidget* button = user->GetButtonWidget(0);
+    ASSERT_TRUE(button && button->isVisible());
+    ASSERT_NE(doc->GetCurrentCommand(), kLine);
+    UserClick(button, button->rect().center(), Qt::LeftButton, Qt::ShiftModifier);
+    LetTheLoopRun();
+    EXPECT_NE(doc->GetCurrentCommand(), kLine);
+    UserPressButton(button);
+    LetTheLoopRun();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+}
+
+} // namespace

@@ -509,16 +509,17 @@ void CCustToolBar::CancelDrag()
     g_drag = ButtonDrag {};
 }
 
-BOOL CCustToolBar::OnBarMouse(UINT message, CPoint screen, UINT, BOOL alt)
+BOOL CCustToolBar::OnBarMouse(UINT message, CPoint screen, UINT keys, BOOL alt)
 {
     switch (message) {
     case WM_LBUTTONDOWN: {
         if (g_drag.source)
             return TRUE;
         const CMainFrame* frame = GetMainFrame();
-        if (!alt && !(frame && frame->IsCustomizeWindowVisible()))
-            return FALSE;
-        return StartButtonDrag(screen);
+        if ((alt || (frame && frame->IsCustomizeWindowVisible())) && StartButtonDrag(screen))
+            return TRUE;
+        // Without a drag a click with Shift goes nowhere.
+        return (keys & MK_SHIFT) ? TRUE : FALSE;
     }
     case WM_MOUSEMOVE: {
         if (!IsDragging())
