@@ -1498,3 +1498,71 @@ TEST_F(CustomizeWindow, AShiftClickOnACustomisableBarRunsNothing)
 }
 
 } // namespace
+
+namespace {
+
+using namespace test_support;
+
+// While a button is dragged the cursor is the drag's own, 32 x 32 with the
+// hot spot at (4, 2): the move's over a customisable bar, the removal's (a
+// box with a cross added) elsewhere; the drop gives the cursor back.
+TEST_F(CustomizeWindow, ADragShowsTheMoveCursorOverABarAndTheRemovalsElsewhere)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CUserDefinedToolBar* user = NewBar(sheet, "Custom 1");
+    ASSERT_TRUE(user);
+    CloseCustomize(sheet);
+    CSmartmouseBar& smart = frame->GetSmartmouseBar();
+    Command(kSmartmouseBar);
+    LetTheLoopRun();
+    ASSERT_GE(smart.GetCount(), 3);
+    auto cursorShape = [] {
+        const QCursor* c = QApplication::overrideCursor();
+        return c ? int(c->shape()) : -1;
+    };
+    const int before = cursorShape();
+    ASSERT_NE(before, int(Qt::BitmapCursor));
+    QWidget* source = smart.GetButtonWidget(0);
+    ASSERT_TRUE(source);
+    const QPoint overBar = source->mapFromGlobal(ButtonAt(*user, 0));
+    const QPoint offBars = source->mapFromGlobal(widget->mapToGlobal(QPoint(500, 400)));
+    auto shown = [](QImage* picture, QImage* mask) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        ASSERT_TRUE(cursor);
+        EXPECT_EQ(cursor->shape(), Qt::BitmapCursor);
+        EXPECT_EQ(cursor->hotSpot(), QPoint(4, 2));
+        *picture = cursor->bitmap().toImage();
+        *mask = cursor->mask().toImage();
+        EXPECT_EQ(picture->size(), QSize(32, 32));
+    };
+    auto opaque = [](const QImage& mask) {
+        int n = 0;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                n += mask.pixelIndex(x, y) != 0 ? 1 : 0;
+        return n;
+    };
+
+    UserPress(source, source->rect().center(), Qt::LeftButton, Qt::AltModifier);
+    UserMove(source, overBar, Qt::AltModifier);
+    LetTheLoopRun();
+    QImage move, moveMask, removal, removalMask, again, againMask;
+    shown(&move, &moveMask);
+    UserMove(source, offBars, Qt::AltModifier);
+    LetTheLoopRun();
+    shown(&removal, &removalMask);
+    EXPECT_NE(removal, move);
+    // The removal's box lies beside the arrow and its button: more of it
+    // shows.
+    EXPECT_GT(opaque(removalMask), opaque(moveMask));
+    UserMove(source, overBar, Qt::AltModifier);
+    LetTheLoopRun();
+    shown(&again, &againMask);
+    EXPECT_EQ(again, move);
+    UserRelease(source, overBar, Qt::LeftButton, Qt::AltModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(cursorShape(), before);
+}
+
+} // namespace
