@@ -1211,6 +1211,43 @@ TEST_F(ShortcutKeysPage, AKeyChosenFromTheListRunsItsCommandAtOnceAndAfterAResta
     EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line");
 }
 
+// Reset All on the page gives the program's keys back at once, without a
+// question: the key assigned runs nothing, ZTKEY.SYS goes, and so it stays
+// after a restart.
+TEST_F(ShortcutKeysPage, ResetAllGivesTheProgramsKeysBackAndRemovesTheKeyFile)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    ClickItem(List(page, 3140), "Draw");
+    ClickItem(List(page, 3141), "Line");
+    ChooseKey(page, "F8");
+    SetBox(page, 6221, true);
+    UserPressButton(ControlOf(page, 3143));
+    LetTheLoopRun();
+    ASSERT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line\tF8");
+    ASSERT_TRUE(QFile::exists(dir.path() + "/ZTKEY.SYS"));
+    const std::size_t asked = messages.requests().size();
+    UserPressButton(ControlOf(page, 3145));
+    LetTheLoopRun();
+    EXPECT_EQ(messages.requests().size(), asked);
+    EXPECT_TRUE(Items(List(page, 3147)).empty());
+    EXPECT_EQ(NewKeyText(page), "F8");
+    EXPECT_FALSE(QFile::exists(dir.path() + "/ZTKEY.SYS"));
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line");
+    CloseCustomize(sheet);
+    Key(Qt::Key_F8);
+    LetTheLoopRun();
+    EXPECT_NE(doc->GetCurrentCommand(), kLine);
+
+    Restart();
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line");
+    Key(Qt::Key_F8);
+    LetTheLoopRun();
+    EXPECT_NE(doc->GetCurrentCommand(), kLine);
+}
+
 // A file category lists its folder's files; Directory... chooses another
 // folder (the field shows it, the list its files, and so after a restart); a
 // key assigned to a file runs it and names it in ZTKEY.INI; the same key
