@@ -1404,6 +1404,52 @@ protected:
     }
 };
 
+// Directory... on the Menu page chooses the folder of a file category (it
+// is greyed for the menus): the Commands list shows that folder's files.
+TEST_F(MenuPageChange, DirectoryChoosesTheFolderAFileCategoryLists)
+{
+    const QString first = dir.path() + "/first";
+    const QString other = dir.path() + "/other";
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(other));
+    for (const QString& path : { first + "/old.pxs", other + "/lines.PXS" }) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    app->paths[kPlexscriptDir] = first.toUtf8().constData();
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    QWidget* directory = ControlOf(page, 3479);
+    ASSERT_TRUE(directory);
+    auto* categories = qobject_cast<QListWidget*>(ControlOf(page, 3165));
+    auto* commands = qobject_cast<QListWidget*>(ControlOf(page, 3170));
+    ClickItem(categories, "Draw");
+    EXPECT_FALSE(directory->isEnabled());
+    ClickItem(categories, "Plexscript");
+    ASSERT_TRUE(directory->isEnabled());
+    ASSERT_EQ(commands->count(), 1);
+    EXPECT_EQ(commands->item(0)->text().toStdString(), "old.pxs");
+    int shown = 0;
+    WhenShown<QFileDialog>(
+        [&](QFileDialog* d) {
+            ++shown;
+            EXPECT_EQ(QDir(d->directory()), QDir(first));
+            auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(edit);
+            UserTypeInto(edit, other);
+            UserKeyInto(edit, Qt::Key_Return);
+        },
+        {}, 5000);
+    UserPressButton(directory);
+    LetTheLoopRun();
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(commands->count(), 1);
+    EXPECT_EQ(commands->item(0)->text().toStdString(), "lines.PXS");
+    EXPECT_EQ(QDir(QString::fromUtf8(app->paths[kPlexscriptDir].GetString())), QDir(other));
+    CloseCustomize(sheet);
+}
+
 // Change with Auto names an item anew and keeps its command; Popup Menu
 // renames a pop-up, which keeps its items; a place at an end, or Auto at a
 // pop-up, changes nothing (Change greyed), and Auto adds nothing. The names

@@ -8,6 +8,7 @@
 #include "frame/customize/file_bindings.h"
 #include "frame/main_frame.h"
 #include "platform/ddx.h"
+#include "platform/file_dialog.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
 #include "platform/wnd_widget.h"
@@ -456,6 +457,7 @@ constexpr int IDC_PLACE = 3478;
 constexpr int IDC_MENU_NAME = 3169;
 constexpr int IDC_MENU_ADD = 3167;
 constexpr int IDC_MENU_CHANGE = 3161;
+constexpr int IDC_MENU_DIRECTORY = 3479;
 constexpr int IDC_MENU_REMOVE = 3162;
 constexpr int IDC_MENU_RESET = 3160;
 constexpr int IDC_SAVE_DEFAULT = 3164;
@@ -492,6 +494,7 @@ CMenuPage::CMenuPage(CMainFrame& frame)
     OnNotification(IDC_MENU_NAME, EN_CHANGE, [this] { UpdateButtons(); });
     OnClicked(IDC_MENU_ADD, [this] { Add(); });
     OnClicked(IDC_MENU_CHANGE, [this] { Change(); });
+    OnClicked(IDC_MENU_DIRECTORY, [this] { ChooseDirectory(); });
     OnClicked(IDC_MENU_REMOVE, [this] { Remove(); });
     OnClicked(IDC_MENU_RESET, [this] { Reset(); });
     OnClicked(IDC_MENU_BAR, [this] { EditMenuBar(); });
@@ -545,6 +548,8 @@ void CMenuPage::FillCommands()
     m_paths.clear();
     const std::vector<MenuRecord>& records = m_frame.GetMenuSnapshot();
     const int sel = categories->GetCurSel();
+    if (CWnd* directory = GetDlgItem(IDC_MENU_DIRECTORY))
+        directory->EnableWindow(sel >= 0 && categories->GetItemData(sel) >= kMenuFileCategory);
     if (sel >= 0 && categories->GetItemData(sel) >= kMenuFileCategory) {
         // A category's files: an item runs its file.
         const FileCategory category
@@ -859,6 +864,23 @@ void CMenuPage::Reset()
     // No file is on the program's menus.
     UnbindAllMenuFiles();
     FillMenuNames();
+}
+
+void CMenuPage::ChooseDirectory()
+{
+    auto* categories = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_CATEGORIES));
+    const int sel = categories ? categories->GetCurSel() : -1;
+    if (sel < 0 || categories->GetItemData(sel) < kMenuFileCategory)
+        return;
+    const FileCategory category = kFileCategories[categories->GetItemData(sel) - kMenuFileCategory];
+    CFolderDialog dialog(nullptr, CategoryFolder(category), this);
+    m_frame.SetModalActive(TRUE);
+    const int answer = dialog.DoModal();
+    m_frame.SetModalActive(FALSE);
+    if (answer != IDOK || dialog.GetFolderPath().IsEmpty())
+        return;
+    GetAppContext().SetFolder(PathKey(CategoryFolderKey(category)), dialog.GetFolderPath());
+    FillCommands();
 }
 
 void CMenuPage::EditMenuBar()

@@ -140,6 +140,8 @@ private:
     void Change();
     void Remove();
     void Reset();
+    // A file category's folder chosen; its files listed again.
+    void ChooseDirectory();
     void EditMenuBar();
     // The place chosen, null for none.
     const Place* ChosenPlace() const;

@@ -45,21 +45,6 @@ CString StringOr(UINT id, const char* fallback)
     return text;
 }
 
-PathKey FolderKeyOf(FileCategory category)
-{
-    switch (category) {
-    case FileCategory::Plexscript:
-        return kPlexscriptDir;
-    case FileCategory::Executable:
-        return kExecutableDir;
-    case FileCategory::Macro:
-        return kMacroDir;
-    case FileCategory::Symbol:
-        break;
-    }
-    return kSymbolDir;
-}
-
 bool SameKey(const ACCEL& a, const ACCEL& b)
 {
     constexpr BYTE kKeyBits = FVIRTKEY | FSHIFT | FCONTROL | FALT;
@@ -364,6 +349,6 @@ void CShortcutKeysPage::ChooseDirectory()
     m_frame.SetModalActive(FALSE);
     if (answer != IDOK || dialog.GetFolderPath().IsEmpty())
         return;
-    GetAppContext().SetFolder(FolderKeyOf(*category), dialog.GetFolderPath());
+    GetAppContext().SetFolder(PathKey(CategoryFolderKey(*category)), dialog.GetFolderPath());
     OnCategory();
 }
