@@ -4,6 +4,7 @@
 // profile.
 #include "../support/drawing_window.h"
 #include "../support/modal_answer.h"
+#include "../support/user_fields.h"
 #include "frame/bars/cust_tool_bar.h"
 #include "frame/customize/key_menu_files.h"
 #include "frame/customize/profile_bytes.h"
@@ -11,8 +12,10 @@
 #include "ui/dialogs/customize/customize_window.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -524,7 +527,7 @@ TEST_F(CustomizeWindow, ACommandDraggedFromTheCommandsPageLandsOnAUserBar)
     ASSERT_TRUE(user);
     auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
     ASSERT_TRUE(tabs);
-    ASSERT_EQ(tabs->count(), 3);
+    ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(1).toStdString(), "Commands");
     UserClick(tabs, tabs->tabRect(1).center());
     LetTheLoopRun();
@@ -710,8 +713,8 @@ TEST_F(CustomizeWindow, AMenuEditedOnTheMenuPageComesBackAfterARestart)
     ASSERT_EQ(firstFileItem(), "&New\tCtrl+N");
     auto openMenuPage = [&](CCustomizeSheet* sheet) -> CPropertyPage* {
         auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
-        EXPECT_TRUE(tabs && tabs->count() == 3);
-        if (!tabs || tabs->count() != 3)
+        EXPECT_TRUE(tabs && tabs->count() == 4);
+        if (!tabs || tabs->count() != 4)
             return nullptr;
         EXPECT_EQ(tabs->tabText(2).toStdString(), "Menu");
         UserClick(tabs, tabs->tabRect(2).center());
@@ -862,7 +865,7 @@ TEST_F(CustomizeWindow, AMenuOfTheBarAddedInMenuBarComesBackAfterARestart)
         CCustomizeSheet* sheet = OpenCustomize();
         ASSERT_TRUE(sheet);
         auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
-        ASSERT_TRUE(tabs && tabs->count() == 3);
+        ASSERT_TRUE(tabs && tabs->count() == 4);
         UserClick(tabs, tabs->tabRect(2).center());
         LetTheLoopRun();
         int shown = 0;
@@ -929,7 +932,7 @@ TEST_F(CustomizeWindow, AFileAddedToAMenuRunsItAndItsRemovalLeavesNoBinding)
     CCustomizeSheet* sheet = OpenCustomize();
     ASSERT_TRUE(sheet);
     auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
-    ASSERT_TRUE(tabs && tabs->count() == 3);
+    ASSERT_TRUE(tabs && tabs->count() == 4);
     UserClick(tabs, tabs->tabRect(2).center());
     LetTheLoopRun();
     CPropertyPage* page = sheet->GetActivePage();
@@ -1015,6 +1018,634 @@ TEST_F(CustomizeWindow, ADragShowsWhereTheButtonWouldGo)
     LetTheLoopRun();
     EXPECT_FALSE(markOn());
     EXPECT_EQ(user->GetCount(), 3);
+}
+
+} // namespace
+
+// Reset on the Toolbars page gives the buttons the bar had when the window
+// opened, even after they changed in it; with Ctrl the ones it was made
+// with. The result is the bar's saved state after a restart.
+TEST_F(CustomizeWindow, ResetGivesTheButtonsAsTheWindowOpenedAndWithCtrlTheProgramsOwn)
+{
+    CSmartmouseBar& smart = frame->GetSmartmouseBar();
+    Command(kSmartmouseBar);
+    LetTheLoopRun();
+    ASSERT_TRUE(smart.IsWindowVisible());
+    const std::vector<int> made = Commands(smart);
+    ASSERT_GE(made.size(), 3u);
+    const QPoint desktop = widget->mapToGlobal(QPoint(500, 400));
+
+    // One button off in a first session: the second opens on the rest.
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    DragButton(smart, 0, desktop);
+    CloseCustomize(sheet);
+    const std::vector<int> opened(made.begin() + 1, made.end());
+    ASSERT_EQ(Commands(smart), opened);
+
+    sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    DragButton(smart, 0, desktop);
+    DragButton(smart, 0, desktop);
+    ASSERT_EQ(Commands(smart), std::vector<int>(made.begin() + 3, made.end()));
+    CString title;
+    smart.GetWindowText(title);
+    auto* list = qobject_cast<QListWidget*>(ControlOf(&sheet->GetToolBarsPage(), 7093));
+    ClickItem(list, QString::fromUtf8(title.GetString()));
+    QWidget* reset = ControlOf(&sheet->GetToolBarsPage(), 7103);
+    ASSERT_TRUE(reset && reset->isEnabled());
+
+    UserPressButton(reset);
+    LetTheLoopRun();
+    EXPECT_EQ(Commands(smart), opened);
+    EXPECT_EQ(StoredCommands("BarID0x2ACB"), opened);
+    // Again: the copy is the bar's own, the reset did not use it up.
+    DragButton(smart, 0, desktop);
+    UserPressButton(reset);
+    LetTheLoopRun();
+    EXPECT_EQ(Commands(smart), opened);
+
+    UserClick(reset, reset->rect().center(), Qt::LeftButton, Qt::ControlModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(Commands(smart), made);
+    EXPECT_EQ(StoredCommands("BarID0x2ACB"), made);
+    DragButton(smart, 0, desktop);
+    UserPressButton(reset);
+    LetTheLoopRun();
+    EXPECT_EQ(Commands(smart), opened);
+    CloseCustomize(sheet);
+
+    Restart();
+    EXPECT_EQ(Commands(frame->GetSmartmouseBar()), opened);
+}
+
+namespace {
+
+using namespace test_support;
+
+class ShortcutKeysPage : public CustomizeWindow {
+protected:
+    CPropertyPage* OpenPage(CCustomizeSheet* sheet)
+    {
+        auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
+        EXPECT_TRUE(tabs && tabs->count() == 4);
+        if (!tabs || tabs->count() != 4)
+            return nullptr;
+        EXPECT_EQ(tabs->tabText(3).toStdString(), "Shortcut Keys");
+        UserClick(tabs, tabs->tabRect(3).center());
+        LetTheLoopRun();
+        return sheet->GetActivePage();
+    }
+    QListWidget* List(CPropertyPage* page, int id) const
+    {
+        return qobject_cast<QListWidget*>(ControlOf(page, id));
+    }
+    // The New Key list stepped through with the arrow keys to the key.
+    static void ChooseKey(CPropertyPage* page, const QString& key)
+    {
+        auto* combo = qobject_cast<QComboBox*>(ControlOf(page, 3146));
+        ASSERT_TRUE(combo);
+        UserKeyInto(combo, Qt::Key_Home);
+        for (int i = 0; i < combo->count() && combo->currentText() != key; ++i)
+            UserKeyInto(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentText().toStdString(), key.toStdString());
+    }
+    static void SetBox(CPropertyPage* page, int id, bool on)
+    {
+        auto* box = qobject_cast<QAbstractButton*>(ControlOf(page, id));
+        ASSERT_TRUE(box);
+        if (box->isChecked() != on)
+            UserPressButton(box);
+    }
+    static std::string NewKeyText(CPropertyPage* page)
+    {
+        auto* label = qobject_cast<QLabel*>(ControlOf(page, 3151));
+        return label ? label->text().toStdString() : "?";
+    }
+    static std::vector<std::string> Items(QListWidget* list)
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; list && i < list->count(); ++i)
+            texts.push_back(list->item(i)->text().toStdString());
+        return texts;
+    }
+};
+
+// The New Key list holds the letters, F1 to F12, the digits and the named
+// keys; a key chosen with Ctrl and Shift shows its text, "-IN USE-" when it
+// runs something; Assign binds it to Line at once (the menu shows it, the key
+// runs Line) and Save as Default writes ZTKEY.SYS; after a restart the key
+// still runs Line.
+TEST_F(ShortcutKeysPage, AKeyChosenFromTheListRunsItsCommandAtOnceAndAfterARestart)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    auto* combo = qobject_cast<QComboBox*>(ControlOf(page, 3146));
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->count(), 66);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "A");
+    EXPECT_EQ(combo->itemText(26).toStdString(), "F1");
+    EXPECT_EQ(combo->itemText(37).toStdString(), "F12");
+    EXPECT_EQ(combo->itemText(38).toStdString(), "0");
+    EXPECT_EQ(combo->itemText(48).toStdString(), "Del");
+    EXPECT_EQ(combo->itemText(65).toStdString(), "Down");
+    // The categories: the menus, the line, the files' categories.
+    const std::vector<std::string> categories = Items(List(page, 3140));
+    ASSERT_GE(categories.size(), 6u);
+    EXPECT_EQ(categories[0], "File");
+    EXPECT_EQ(std::vector<std::string>(categories.end() - 5, categories.end()),
+        (std::vector<std::string> {
+            "----------------------------------", "Plexscript", "Executable", "Macro", "Symbol" }));
+
+    ClickItem(List(page, 3140), "Draw");
+    ClickItem(List(page, 3141), "Line");
+    QWidget* assign = ControlOf(page, 3143);
+    ASSERT_TRUE(assign);
+    EXPECT_FALSE(assign->isEnabled()); // no key chosen yet
+    ChooseKey(page, "N");
+    SetBox(page, 3149, true);
+    EXPECT_EQ(NewKeyText(page), "Ctrl+N   -IN USE-"); // New's key
+    SetBox(page, 3150, true);
+    ChooseKey(page, "M");
+    EXPECT_EQ(NewKeyText(page), "Ctrl+Shift+M");
+    EXPECT_TRUE(assign->isEnabled());
+    SetBox(page, 6221, true); // Save as Default
+    UserPressButton(assign);
+    LetTheLoopRun();
+    EXPECT_EQ(Items(List(page, 3147)), std::vector<std::string> { "Ctrl+Shift+M" });
+    EXPECT_EQ(NewKeyText(page), "Ctrl+Shift+M   -IN USE-");
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line\tCtrl+Shift+M");
+    QFile file(dir.path() + "/ZTKEY.SYS");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\r\n15,77,10025\r\n"));
+    file.close();
+    CloseCustomize(sheet);
+    Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    Key(Qt::Key_Escape);
+    LetTheLoopRun();
+
+    Restart();
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line\tCtrl+Shift+M");
+    Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+    Key(Qt::Key_Escape);
+    LetTheLoopRun();
+
+    // Removed on the page: the key runs nothing, the menu shows none.
+    sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    ClickItem(List(page, 3140), "Draw");
+    ClickItem(List(page, 3141), "Line");
+    ClickItem(List(page, 3147), "Ctrl+Shift+M");
+    UserPressButton(ControlOf(page, 3144));
+    LetTheLoopRun();
+    EXPECT_TRUE(Items(List(page, 3147)).empty());
+    CloseCustomize(sheet);
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line");
+}
+
+// Reset All on the page gives the program's keys back at once, without a
+// question: the key assigned runs nothing, ZTKEY.SYS goes, and so it stays
+// after a restart.
+TEST_F(ShortcutKeysPage, ResetAllGivesTheProgramsKeysBackAndRemovesTheKeyFile)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    ClickItem(List(page, 3140), "Draw");
+    ClickItem(List(page, 3141), "Line");
+    ChooseKey(page, "F8");
+    SetBox(page, 6221, true);
+    UserPressButton(ControlOf(page, 3143));
+    LetTheLoopRun();
+    ASSERT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line\tF8");
+    ASSERT_TRUE(QFile::exists(dir.path() + "/ZTKEY.SYS"));
+    const std::size_t asked = messages.requests().size();
+    UserPressButton(ControlOf(page, 3145));
+    LetTheLoopRun();
+    EXPECT_EQ(messages.requests().size(), asked);
+    EXPECT_TRUE(Items(List(page, 3147)).empty());
+    EXPECT_EQ(NewKeyText(page), "F8");
+    EXPECT_FALSE(QFile::exists(dir.path() + "/ZTKEY.SYS"));
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line");
+    CloseCustomize(sheet);
+    Key(Qt::Key_F8);
+    LetTheLoopRun();
+    EXPECT_NE(doc->GetCurrentCommand(), kLine);
+
+    Restart();
+    EXPECT_EQ(MenuItemText("&Draw", "&Line").toStdString(), "&Line");
+    Key(Qt::Key_F8);
+    LetTheLoopRun();
+    EXPECT_NE(doc->GetCurrentCommand(), kLine);
+}
+
+// A file category lists its folder's files; Directory... chooses another
+// folder (the field shows it, the list its files, and so after a restart); a
+// key assigned to a file runs it and names it in ZTKEY.INI; the same key
+// given to a menu command takes the file's values away.
+TEST_F(ShortcutKeysPage, DirectoryChoosesTheFolderAndAKeyRunsAFileThere)
+{
+    const QString first = dir.path() + "/first";
+    const QString other = dir.path() + "/other";
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(other));
+    for (const QString& path : { first + "/old.pxs", other + "/lines.PXS", other + "/notes.txt" }) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    app->paths[kPlexscriptDir] = first.toUtf8().constData();
+    const std::string program = (other + "/lines.PXS").toStdString();
+    const CString keys = (dir.path() + "/ZTKEY.INI").toUtf8().constData();
+
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    QWidget* directory = ControlOf(page, 6290);
+    ASSERT_TRUE(directory);
+    EXPECT_FALSE(directory->isEnabled()); // a menu is chosen
+    EXPECT_FALSE(ControlOf(page, 6291)->isVisible());
+    ClickItem(List(page, 3140), "Plexscript");
+    EXPECT_TRUE(directory->isEnabled());
+    EXPECT_TRUE(ControlOf(page, 6291)->isVisible());
+    EXPECT_EQ(Items(List(page, 3141)), std::vector<std::string> { "old.pxs" });
+    auto* label = qobject_cast<QLabel*>(ControlOf(page, 6293));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text().toStdString(), "Files:");
+
+    int shown = 0;
+    WhenShown<QFileDialog>(
+        [&](QFileDialog* d) {
+            ++shown;
+            EXPECT_EQ(QDir(d->directory()), QDir(first));
+            auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(edit);
+            UserTypeInto(edit, other);
+            UserKeyInto(edit, Qt::Key_Return);
+        },
+        {}, 5000);
+    UserPressButton(directory);
+    LetTheLoopRun();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(QDir(QString::fromUtf8(app->paths[kPlexscriptDir].GetString())), QDir(other));
+    EXPECT_EQ(Items(List(page, 3141)), std::vector<std::string> { "lines.PXS" });
+    auto* field = qobject_cast<QLineEdit*>(ControlOf(page, 6291));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(QDir(field->text()), QDir(other));
+
+    ClickItem(List(page, 3141), "lines.PXS");
+    ChooseKey(page, "F7");
+    UserPressButton(ControlOf(page, 3143));
+    LetTheLoopRun();
+    EXPECT_EQ(Items(List(page, 3147)), std::vector<std::string> { "F7" });
+    EXPECT_EQ(std::string(GetPrivateProfileString("Command-File", "25001", "", keys).GetString()),
+        program);
+    EXPECT_EQ(
+        std::string(GetPrivateProfileString("File-Command", "lines.PXS", "", keys).GetString()),
+        "25001");
+    CloseCustomize(sheet);
+    Key(Qt::Key_F7);
+    LetTheLoopRun();
+    EXPECT_EQ(std::string(doc->GetRepeatPath().GetString()), program);
+
+    Restart();
+    doc->SetRepeatPath(CString());
+    Key(Qt::Key_F7);
+    LetTheLoopRun();
+    EXPECT_EQ(std::string(doc->GetRepeatPath().GetString()), program);
+    sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    ClickItem(List(page, 3140), "Plexscript");
+    EXPECT_EQ(Items(List(page, 3141)), std::vector<std::string> { "lines.PXS" });
+
+    // F7 given to Line: the file is no key's any more.
+    ClickItem(List(page, 3140), "Draw");
+    ClickItem(List(page, 3141), "Line");
+    ChooseKey(page, "F7");
+    EXPECT_EQ(NewKeyText(page), "F7   -IN USE-");
+    UserPressButton(ControlOf(page, 3143));
+    LetTheLoopRun();
+    EXPECT_TRUE(GetPrivateProfileString("Command-File", "25001", "", keys).IsEmpty());
+    EXPECT_TRUE(GetPrivateProfileString("File-Command", "lines.PXS", "", keys).IsEmpty());
+    CloseCustomize(sheet);
+    Key(Qt::Key_F7);
+    LetTheLoopRun();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+}
+
+} // namespace
+
+namespace {
+
+using namespace test_support;
+
+class MenuPageChange : public CustomizeWindow {
+protected:
+    CPropertyPage* OpenPage(CCustomizeSheet* sheet)
+    {
+        auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
+        EXPECT_TRUE(tabs && tabs->count() == 4);
+        if (!tabs || tabs->count() != 4)
+            return nullptr;
+        UserClick(tabs, tabs->tabRect(2).center());
+        LetTheLoopRun();
+        return sheet->GetActivePage();
+    }
+    // A combo box's entry chosen with the arrow keys.
+    static void Choose(CPropertyPage* page, int id, const QString& text)
+    {
+        auto* combo = qobject_cast<QComboBox*>(ControlOf(page, id));
+        ASSERT_TRUE(combo);
+        UserKeyInto(combo, Qt::Key_Home);
+        for (int i = 0; i < combo->count() && combo->currentText() != text; ++i)
+            UserKeyInto(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentText().toStdString(), text.toStdString());
+    }
+    static void TypeName(CPropertyPage* page, const QString& text)
+    {
+        QWidget* name = ControlOf(page, 3169);
+        ASSERT_TRUE(name);
+        UserClickInto(name);
+        UserTypeOver(name, text);
+    }
+    static std::string Name(CPropertyPage* page)
+    {
+        auto* name = qobject_cast<QLineEdit*>(ControlOf(page, 3169));
+        return name ? name->text().toStdString() : "?";
+    }
+    // The drawing menu of this title, its item's command at `text`.
+    UINT DrawingItemId(const char* menu, const char* text) const
+    {
+        CMenu* bar = frame->GetDrawingMenuBar();
+        for (int m = 0; bar && m < int(bar->GetMenuItemCount()); ++m) {
+            CString title;
+            bar->GetMenuString(UINT(m), title, MF_BYPOSITION);
+            CMenu* popup = bar->GetSubMenu(m);
+            if (!popup || title != menu)
+                continue;
+            for (int i = 0; i < int(popup->GetMenuItemCount()); ++i) {
+                CString item;
+                popup->GetMenuString(UINT(i), item, MF_BYPOSITION);
+                if (item.Left(item.Find('\t') >= 0 ? item.Find('\t') : item.GetLength()) == text)
+                    return popup->GetMenuItemID(i);
+            }
+        }
+        return 0;
+    }
+};
+
+// Directory... on the Menu page chooses the folder of a file category (it
+// is greyed for the menus): the Commands list shows that folder's files.
+TEST_F(MenuPageChange, DirectoryChoosesTheFolderAFileCategoryLists)
+{
+    const QString first = dir.path() + "/first";
+    const QString other = dir.path() + "/other";
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(other));
+    for (const QString& path : { first + "/old.pxs", other + "/lines.PXS" }) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    app->paths[kPlexscriptDir] = first.toUtf8().constData();
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    QWidget* directory = ControlOf(page, 3479);
+    ASSERT_TRUE(directory);
+    auto* categories = qobject_cast<QListWidget*>(ControlOf(page, 3165));
+    auto* commands = qobject_cast<QListWidget*>(ControlOf(page, 3170));
+    ClickItem(categories, "Draw");
+    EXPECT_FALSE(directory->isEnabled());
+    ClickItem(categories, "Plexscript");
+    ASSERT_TRUE(directory->isEnabled());
+    ASSERT_EQ(commands->count(), 1);
+    EXPECT_EQ(commands->item(0)->text().toStdString(), "old.pxs");
+    int shown = 0;
+    WhenShown<QFileDialog>(
+        [&](QFileDialog* d) {
+            ++shown;
+            EXPECT_EQ(QDir(d->directory()), QDir(first));
+            auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(edit);
+            UserTypeInto(edit, other);
+            UserKeyInto(edit, Qt::Key_Return);
+        },
+        {}, 5000);
+    UserPressButton(directory);
+    LetTheLoopRun();
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(commands->count(), 1);
+    EXPECT_EQ(commands->item(0)->text().toStdString(), "lines.PXS");
+    EXPECT_EQ(QDir(QString::fromUtf8(app->paths[kPlexscriptDir].GetString())), QDir(other));
+    CloseCustomize(sheet);
+}
+
+// Change with Auto names an item anew and keeps its command; Popup Menu
+// renames a pop-up, which keeps its items; a place at an end, or Auto at a
+// pop-up, changes nothing (Change greyed), and Auto adds nothing. The names
+// are there after a restart.
+TEST_F(MenuPageChange, AutoRenamesAnItemKeepingItsCommandAndAPopUpKeepsItsItems)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CPropertyPage* page = OpenPage(sheet);
+    ASSERT_TRUE(page);
+    QWidget* change = ControlOf(page, 3161);
+    QWidget* add = ControlOf(page, 3167);
+    ASSERT_TRUE(change && add);
+    ASSERT_EQ(DrawingItemId("&Draw", "&Line"), kLine);
+
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3165)), "Draw");
+    Choose(page, 3477, "&Draw");
+    Choose(page, 3478, "&Line");
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "< Auto >");
+    EXPECT_EQ(Name(page), "&Line");
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(change->isEnabled());
+    TypeName(page, "Straight &Line");
+    UserPressButton(change);
+    LetTheLoopRun();
+    EXPECT_EQ(DrawingItemId("&Draw", "Straight &Line"), kLine);
+    EXPECT_EQ(DrawingItemId("&Draw", "&Line"), 0u);
+    auto* places = qobject_cast<QComboBox*>(ControlOf(page, 3478));
+    ASSERT_TRUE(places);
+    EXPECT_EQ(places->currentText().toStdString(), "Straight &Line");
+
+    // A pop-up made first in the menu, with a command in it.
+    Choose(page, 3478, "Straight &Line");
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "< Popup Menu >");
+    TypeName(page, "&Shapes");
+    EXPECT_TRUE(add->isEnabled());
+    UserPressButton(add);
+    LetTheLoopRun();
+    Choose(page, 3478, "--- < End Popup > ---");
+    EXPECT_FALSE(change->isEnabled());
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "Line");
+    UserPressButton(add);
+    LetTheLoopRun();
+    Choose(page, 3478, "< &Shapes >");
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "< Auto >");
+    EXPECT_FALSE(change->isEnabled());
+    ClickItem(qobject_cast<QListWidget*>(ControlOf(page, 3170)), "< Popup Menu >");
+    TypeName(page, "&Forms");
+    ASSERT_TRUE(change->isEnabled());
+    UserPressButton(change);
+    LetTheLoopRun();
+    EXPECT_EQ(places->currentText().toStdString(), "< &Forms >");
+    ASSERT_GE(places->count(), 3);
+    EXPECT_EQ(places->itemText(places->currentIndex() + 1).toStdString(), "   &Line");
+    Choose(page, 3478, "------- End Menu -------");
+    EXPECT_FALSE(change->isEnabled());
+    CloseCustomize(sheet);
+
+    Restart();
+    EXPECT_EQ(DrawingItemId("&Draw", "Straight &Line"), kLine);
+    CMenu* bar = frame->GetDrawingMenuBar();
+    ASSERT_TRUE(bar);
+    bool forms = false;
+    for (int m = 0; m < int(bar->GetMenuItemCount()); ++m) {
+        CString title;
+        bar->GetMenuString(UINT(m), title, MF_BYPOSITION);
+        if (title != "&Draw" || !bar->GetSubMenu(m))
+            continue;
+        CMenu* draw = bar->GetSubMenu(m);
+        CString first;
+        draw->GetMenuString(0, first, MF_BYPOSITION);
+        forms = first == "&Forms" && draw->GetSubMenu(0)
+            && draw->GetSubMenu(0)->GetMenuItemID(0) == kLine;
+    }
+    EXPECT_TRUE(forms);
+}
+
+} // namespace
+
+namespace {
+
+using namespace test_support;
+
+// A click with Shift on a button of a customisable bar goes nowhere (the
+// command does not run); a plain click runs it.
+TEST_F(CustomizeWindow, AShiftClickOnACustomisableBarRunsNothing)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CUserDefinedToolBar* user = NewBar(sheet, "Custom 1");
+    ASSERT_TRUE(user);
+    auto* tabs = qobject_cast<QTabBar*>(sheet->GetTabWidget());
+    ASSERT_TRUE(tabs);
+    UserClick(tabs, tabs->tabRect(1).center());
+    LetTheLoopRun();
+    CCommandsPage* page = dynamic_cast<CCommandsPage*>(sheet->GetActivePage());
+    ASSERT_TRUE(page);
+    auto* bars = qobject_cast<QListWidget*>(ControlOf(page, 7093));
+    auto* commands = qobject_cast<QListWidget*>(ControlOf(page, 7094));
+    auto* lines = dynamic_cast<CListBox*>(page->GetDlgItem(7094));
+    ASSERT_TRUE(bars && commands && lines);
+    // The Line button of a program's bar dragged onto the user bar.
+    int found = -1;
+    for (int b = 0; b < bars->count() && found < 0; ++b) {
+        ClickItem(bars, bars->item(b)->text());
+        CPaletteBar* bar = page->GetCurrentBar();
+        for (int i = 0; bar && i < commands->count() && found < 0; ++i)
+            if (bar->GetItemID(int(lines->GetItemData(i))) == kLine)
+                found = i;
+    }
+    ASSERT_GE(found, 0);
+    const QRect line = commands->visualItemRect(commands->item(found));
+    UserClick(commands->viewport(), line.center());
+    UserDrag(commands->viewport(), line.center(),
+        commands->viewport()->mapFromGlobal(ButtonAt(*user, 0)));
+    LetTheLoopRun();
+    ASSERT_EQ(Commands(*user), std::vector<int> { kLine });
+    CloseCustomize(sheet);
+
+    QWidget* button = user->GetButtonWidget(0);
+    ASSERT_TRUE(button && button->isVisible());
+    ASSERT_NE(doc->GetCurrentCommand(), kLine);
+    UserClick(button, button->rect().center(), Qt::LeftButton, Qt::ShiftModifier);
+    LetTheLoopRun();
+    EXPECT_NE(doc->GetCurrentCommand(), kLine);
+    UserPressButton(button);
+    LetTheLoopRun();
+    EXPECT_EQ(doc->GetCurrentCommand(), kLine);
+}
+
+} // namespace
+
+namespace {
+
+using namespace test_support;
+
+// While a button is dragged the cursor is the drag's own, 32 x 32 with the
+// hot spot at (4, 2): the move's over a customisable bar, the removal's (a
+// box with a cross added) elsewhere; the drop gives the cursor back.
+TEST_F(CustomizeWindow, ADragShowsTheMoveCursorOverABarAndTheRemovalsElsewhere)
+{
+    CCustomizeSheet* sheet = OpenCustomize();
+    ASSERT_TRUE(sheet);
+    CUserDefinedToolBar* user = NewBar(sheet, "Custom 1");
+    ASSERT_TRUE(user);
+    CloseCustomize(sheet);
+    CSmartmouseBar& smart = frame->GetSmartmouseBar();
+    Command(kSmartmouseBar);
+    LetTheLoopRun();
+    ASSERT_GE(smart.GetCount(), 3);
+    auto cursorShape = [] {
+        const QCursor* c = QApplication::overrideCursor();
+        return c ? int(c->shape()) : -1;
+    };
+    const int before = cursorShape();
+    ASSERT_NE(before, int(Qt::BitmapCursor));
+    QWidget* source = smart.GetButtonWidget(0);
+    ASSERT_TRUE(source);
+    const QPoint overBar = source->mapFromGlobal(ButtonAt(*user, 0));
+    const QPoint offBars = source->mapFromGlobal(widget->mapToGlobal(QPoint(500, 400)));
+    auto shown = [](QImage* picture, QImage* mask) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        ASSERT_TRUE(cursor);
+        EXPECT_EQ(cursor->shape(), Qt::BitmapCursor);
+        EXPECT_EQ(cursor->hotSpot(), QPoint(4, 2));
+        *picture = cursor->bitmap().toImage();
+        *mask = cursor->mask().toImage();
+        EXPECT_EQ(picture->size(), QSize(32, 32));
+    };
+    auto opaque = [](const QImage& mask) {
+        int n = 0;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                n += mask.pixelIndex(x, y) != 0 ? 1 : 0;
+        return n;
+    };
+
+    UserPress(source, source->rect().center(), Qt::LeftButton, Qt::AltModifier);
+    UserMove(source, overBar, Qt::AltModifier);
+    LetTheLoopRun();
+    QImage move, moveMask, removal, removalMask, again, againMask;
+    shown(&move, &moveMask);
+    UserMove(source, offBars, Qt::AltModifier);
+    LetTheLoopRun();
+    shown(&removal, &removalMask);
+    EXPECT_NE(removal, move);
+    // The removal's box lies beside the arrow and its button: more of it
+    // shows.
+    EXPECT_GT(opaque(removalMask), opaque(moveMask));
+    UserMove(source, overBar, Qt::AltModifier);
+    LetTheLoopRun();
+    shown(&again, &againMask);
+    EXPECT_EQ(again, move);
+    UserRelease(source, overBar, Qt::LeftButton, Qt::AltModifier);
+    LetTheLoopRun();
+    EXPECT_EQ(cursorShape(), before);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCursor>
 #include <QImage>
 #include <QPainter>
@@ -30,6 +31,7 @@ struct ButtonDrag {
     HWND source = nullptr;
     int index = -1;
     bool overrideCursor = false;
+    bool onBar = true; // the cursor shown: the move's, else the removal's
 };
 ButtonDrag g_drag;
 
@@ -60,14 +62,63 @@ protected:
 };
 QPointer<InsertMark> g_mark;
 
+// The drag's cursors, 32 x 32 in black and white with the hot spot at the
+// arrow's tip (4, 2): an arrow carrying a button (the move) and the same
+// with a box holding a cross (the removal).
+QCursor MakeDragCursor(bool remove)
+{
+    QImage picture(32, 32, QImage::Format_RGB32);
+    QImage mask(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    mask.fill(Qt::white);
+    const QPolygon arrow(
+        { { 4, 2 }, { 4, 18 }, { 8, 14 }, { 11, 20 }, { 13, 19 }, { 10, 13 }, { 15, 13 } });
+    const QRect button(12, 19, 12, 9);
+    const QRect box(21, 9, 9, 9);
+    QPainter p(&picture);
+    QPainter m(&mask);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    m.setPen(Qt::black);
+    m.setBrush(Qt::black);
+    p.drawPolygon(arrow);
+    m.drawPolygon(arrow);
+    p.drawRect(button);
+    m.drawRect(button);
+    // A shadow along the button's foot.
+    p.drawLine(button.left() + 2, button.bottom() - 1, button.right() - 1, button.bottom() - 1);
+    if (remove) {
+        p.drawRect(box);
+        m.drawRect(box);
+        p.drawLine(box.left() + 2, box.top() + 2, box.right() - 2, box.bottom() - 2);
+        p.drawLine(box.left() + 2, box.bottom() - 2, box.right() - 2, box.top() + 2);
+    }
+    p.end();
+    m.end();
+    const auto mono = [](const QImage& image) {
+        return QBitmap::fromImage(
+            image.convertToFormat(QImage::Format_MonoLSB, Qt::ThresholdDither));
+    };
+    return QCursor(mono(picture), mono(mask), 4, 2);
+}
+
+const QCursor& DragCursor(bool onBar)
+{
+    static const QCursor move = MakeDragCursor(false);
+    static const QCursor remove = MakeDragCursor(true);
+    return onBar ? move : remove;
+}
+
 void SetDragCursor(bool onBar)
 {
-    const QCursor cursor(onBar ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    const QCursor& cursor = DragCursor(onBar);
     if (!g_drag.overrideCursor) {
         QApplication::setOverrideCursor(cursor);
         g_drag.overrideCursor = true;
-    } else if (QApplication::overrideCursor()->shape() != cursor.shape()) {
+        g_drag.onBar = onBar;
+    } else if (g_drag.onBar != onBar) {
         QApplication::changeOverrideCursor(cursor);
+        g_drag.onBar = onBar;
     }
 }
 
@@ -509,16 +560,17 @@ void CCustToolBar::CancelDrag()
     g_drag = ButtonDrag {};
 }
 
-BOOL CCustToolBar::OnBarMouse(UINT message, CPoint screen, UINT, BOOL alt)
+BOOL CCustToolBar::OnBarMouse(UINT message, CPoint screen, UINT keys, BOOL alt)
 {
     switch (message) {
     case WM_LBUTTONDOWN: {
         if (g_drag.source)
             return TRUE;
         const CMainFrame* frame = GetMainFrame();
-        if (!alt && !(frame && frame->IsCustomizeWindowVisible()))
-            return FALSE;
-        return StartButtonDrag(screen);
+        if ((alt || (frame && frame->IsCustomizeWindowVisible())) && StartButtonDrag(screen))
+            return TRUE;
+        // Without a drag a click with Shift goes nowhere.
+        return (keys & MK_SHIFT) ? TRUE : FALSE;
     }
     case WM_MOUSEMOVE: {
         if (!IsDragging())

@@ -85,7 +85,7 @@ public:
     // before, -1 after the last.
     int HitTestInsert(CPoint screen) const;
     // The drag of a button (Alt, or any press while the Customize window
-    // shows).
+    // shows); a press with Shift that starts no drag reaches no button.
     BOOL OnBarMouse(UINT message, CPoint screen, UINT keys, BOOL alt) override;
     BOOL IsDragging() const;
     // Ends a running drag without a drop (Esc).

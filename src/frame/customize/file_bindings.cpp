@@ -189,6 +189,21 @@ std::vector<CString> ListBindableFiles(FileCategory category, const CString& fol
     return files;
 }
 
+int CategoryFolderKey(FileCategory category)
+{
+    switch (category) {
+    case FileCategory::Plexscript:
+        return kPlexscriptDir;
+    case FileCategory::Executable:
+        return kExecutableDir;
+    case FileCategory::Macro:
+        return kMacroDir;
+    case FileCategory::Symbol:
+        break;
+    }
+    return kSymbolDir;
+}
+
 const CString& CategoryFolder(FileCategory category)
 {
     const CAppContext& app = GetAppContext();

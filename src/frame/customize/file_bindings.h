@@ -23,6 +23,8 @@ const char* CategoryName(FileCategory category);
 // The folder the category's files are listed from (the application's
 // Plexscript, program, macro or symbol folder).
 const CString& CategoryFolder(FileCategory category);
+// The folder setting ("Path Options" key) of that folder.
+int CategoryFolderKey(FileCategory category);
 constexpr FileCategory kFileCategories[] = { FileCategory::Plexscript, FileCategory::Executable,
     FileCategory::Macro, FileCategory::Symbol };
 

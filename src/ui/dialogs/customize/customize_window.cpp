@@ -8,6 +8,7 @@
 #include "frame/customize/file_bindings.h"
 #include "frame/main_frame.h"
 #include "platform/ddx.h"
+#include "platform/file_dialog.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
 #include "platform/wnd_widget.h"
@@ -188,7 +189,7 @@ void CToolBarsPage::UpdateButtons()
         w->EnableWindow(user);
     if (CWnd* w = GetDlgItem(IDC_DELETE))
         w->EnableWindow(user);
-    // Reset gives a bar of the program the buttons it was made with.
+    // Reset gives a bar of the program earlier buttons back.
     if (CWnd* w = GetDlgItem(IDC_RESET))
         w->EnableWindow(custom && !user && custom->CanReset());
 }
@@ -242,8 +243,10 @@ void CToolBarsPage::DeleteBar()
 
 void CToolBarsPage::ResetBar()
 {
+    // With Ctrl the buttons the bar was made with, otherwise those it had
+    // when the window opened.
     if (auto* bar = dynamic_cast<CCustToolBar*>(GetSelectedBar()))
-        bar->OnResetButtons(TRUE);
+        bar->OnResetButtons(GetKeyState(VK_CONTROL) < 0);
 }
 
 void CToolBarsPage::ToggleLargeButtons()
@@ -453,6 +456,8 @@ constexpr int IDC_WHAT_MENU = 3477;
 constexpr int IDC_PLACE = 3478;
 constexpr int IDC_MENU_NAME = 3169;
 constexpr int IDC_MENU_ADD = 3167;
+constexpr int IDC_MENU_CHANGE = 3161;
+constexpr int IDC_MENU_DIRECTORY = 3479;
 constexpr int IDC_MENU_REMOVE = 3162;
 constexpr int IDC_MENU_RESET = 3160;
 constexpr int IDC_SAVE_DEFAULT = 3164;
@@ -460,6 +465,8 @@ constexpr int IDC_MENU_BAR = 3178;
 constexpr int IDC_BAR_RENAME = 3179;
 constexpr UINT kPopupLine = 0xFFFF;
 constexpr UINT kFileLine = 0xFFFE;
+// The Auto line: the command of the item at the chosen place.
+constexpr UINT kAutoLine = 0xFFFD;
 // The category lines of files carry this plus the category's index.
 constexpr std::uintptr_t kMenuFileCategory = 100000;
 
@@ -474,9 +481,20 @@ CMenuPage::CMenuPage(CMainFrame& frame)
     OnNotification(IDC_MENU_CATEGORIES, LBN_SELCHANGE, [this] { FillCommands(); });
     OnNotification(IDC_MENU_COMMANDS, LBN_SELCHANGE, [this] { OnCommand(); });
     OnNotification(IDC_WHAT_MENU, CBN_SELCHANGE, [this] { FillPlaces(); });
-    OnNotification(IDC_PLACE, CBN_SELCHANGE, [this] { UpdateButtons(); });
+    // With Auto the name follows the item at the place.
+    OnNotification(IDC_PLACE, CBN_SELCHANGE, [this] {
+        auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_COMMANDS));
+        const int line = commands ? commands->GetCurSel() : -1;
+        if (line >= 0 && std::size_t(line) < m_commands.size()
+            && m_commands[std::size_t(line)] == kAutoLine)
+            OnCommand();
+        else
+            UpdateButtons();
+    });
     OnNotification(IDC_MENU_NAME, EN_CHANGE, [this] { UpdateButtons(); });
     OnClicked(IDC_MENU_ADD, [this] { Add(); });
+    OnClicked(IDC_MENU_CHANGE, [this] { Change(); });
+    OnClicked(IDC_MENU_DIRECTORY, [this] { ChooseDirectory(); });
     OnClicked(IDC_MENU_REMOVE, [this] { Remove(); });
     OnClicked(IDC_MENU_RESET, [this] { Reset(); });
     OnClicked(IDC_MENU_BAR, [this] { EditMenuBar(); });
@@ -530,6 +548,8 @@ void CMenuPage::FillCommands()
     m_paths.clear();
     const std::vector<MenuRecord>& records = m_frame.GetMenuSnapshot();
     const int sel = categories->GetCurSel();
+    if (CWnd* directory = GetDlgItem(IDC_MENU_DIRECTORY))
+        directory->EnableWindow(sel >= 0 && categories->GetItemData(sel) >= kMenuFileCategory);
     if (sel >= 0 && categories->GetItemData(sel) >= kMenuFileCategory) {
         // A category's files: an item runs its file.
         const FileCategory category
@@ -561,6 +581,10 @@ void CMenuPage::FillCommands()
             m_paths.emplace_back();
         }
     }
+    commands->AddString("< Auto >");
+    m_commands.push_back(kAutoLine);
+    m_texts.push_back("");
+    m_paths.emplace_back();
     commands->AddString("< Popup Menu >");
     m_commands.push_back(kPopupLine);
     m_texts.push_back("&New Menu");
@@ -577,7 +601,18 @@ void CMenuPage::OnCommand()
 {
     auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_COMMANDS));
     const int sel = commands ? commands->GetCurSel() : -1;
-    if (sel >= 0 && std::size_t(sel) < m_texts.size())
+    if (sel >= 0 && std::size_t(sel) < m_commands.size()
+        && m_commands[std::size_t(sel)] == kAutoLine) {
+        // The item at the place, to be named anew.
+        CString text;
+        if (const Place* place = ChosenPlace(); place && !place->end)
+            if (CMenu* menu = CMenu::FromHandle(place->menu)) {
+                menu->GetMenuString(UINT(place->position), text, MF_BYPOSITION);
+                if (const int tab = text.Find('\t'); tab >= 0)
+                    text = text.Left(tab);
+            }
+        SetDlgItemText(IDC_MENU_NAME, text);
+    } else if (sel >= 0 && std::size_t(sel) < m_texts.size())
         SetDlgItemText(IDC_MENU_NAME, m_texts[std::size_t(sel)]);
     if (CWnd* name = GetDlgItem(IDC_MENU_NAME))
         name->EnableWindow(
@@ -626,9 +661,10 @@ void CMenuPage::AddPlaces(CMenu& menu, int depth)
         if (const int tab = text.Find('\t'); tab >= 0)
             text = text.Left(tab);
         const UINT id = menu.GetMenuItemID(pos);
-        if (id >= 65280 || (id >= 57617 && id <= 57631))
-            continue;
         CMenu* popup = menu.GetSubMenu(pos);
+        // A pop-up has no id of its own (-1): it is listed with its items.
+        if (!popup && (id >= 65280 || (id >= 57617 && id <= 57631)))
+            continue;
         CString shown = popup ? indent + "< " + text + " >"
             : id == 0         ? indent + "----- Separator -----"
                               : indent + text;
@@ -662,21 +698,92 @@ void CMenuPage::FillPlaces()
 
 void CMenuPage::UpdateButtons()
 {
-    auto* places = dynamic_cast<CComboBox*>(GetDlgItem(IDC_PLACE));
     auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_COMMANDS));
-    const int place = places ? places->GetCurSel() : -1;
     const int line = commands ? commands->GetCurSel() : -1;
+    const Place* place = ChosenPlace();
     CString name;
     GetDlgItemText(IDC_MENU_NAME, name);
-    const bool separator
-        = line >= 0 && std::size_t(line) < m_commands.size() && m_commands[std::size_t(line)] == 0;
+    const UINT command
+        = line >= 0 && std::size_t(line) < m_commands.size() ? m_commands[std::size_t(line)] : 1;
+    const bool chosen = line >= 0 && std::size_t(line) < m_commands.size();
+    // Auto names the item at the place anew: it adds nothing.
     if (CWnd* add = GetDlgItem(IDC_MENU_ADD))
-        add->EnableWindow(place >= 0 && line >= 0 && (separator || !name.IsEmpty()));
+        add->EnableWindow(
+            place && chosen && (command == 0 || (command != kAutoLine && !name.IsEmpty())));
+    // Change: a pop-up takes a name with Popup Menu, a command's item a
+    // command (Auto: its own) and a name; a separator or an end nothing.
+    bool change = false;
+    if (place && chosen && !place->end && command != kFileLine && !name.IsEmpty())
+        if (CMenu* menu = CMenu::FromHandle(place->menu)) {
+            const UINT id = menu->GetMenuItemID(place->position);
+            if (menu->GetSubMenu(place->position))
+                change = command == kPopupLine;
+            else
+                change = id != 0 && command != 0 && command != kPopupLine;
+        }
+    if (CWnd* w = GetDlgItem(IDC_MENU_CHANGE))
+        w->EnableWindow(change);
     if (CWnd* remove = GetDlgItem(IDC_MENU_REMOVE))
-        remove->EnableWindow(place >= 0 && std::size_t(place) < m_places.size()
-            && !m_places[std::size_t(place)].end);
+        remove->EnableWindow(place && !place->end);
     if (CWnd* reset = GetDlgItem(IDC_MENU_RESET))
         reset->EnableWindow(m_frame.CanResetMenus());
+}
+
+const CMenuPage::Place* CMenuPage::ChosenPlace() const
+{
+    auto* places = dynamic_cast<CComboBox*>(GetDlgItem(IDC_PLACE));
+    const int place = places ? places->GetCurSel() : -1;
+    return place >= 0 && std::size_t(place) < m_places.size() ? &m_places[std::size_t(place)]
+                                                              : nullptr;
+}
+
+// A backslash and t typed before a key text become the item's tab.
+CString CMenuPage::TypedName() const
+{
+    CString name;
+    GetDlgItemText(IDC_MENU_NAME, name);
+    if (const int at = name.Find("\\t"); at >= 0)
+        name = name.Left(at) + "\t" + name.Mid(at + 2);
+    return name.Left(kMaxMenuText);
+}
+
+void CMenuPage::Change()
+{
+    auto* commands = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_COMMANDS));
+    const int line = commands ? commands->GetCurSel() : -1;
+    const Place* place = ChosenPlace();
+    if (!place || place->end || line < 0 || std::size_t(line) >= m_commands.size())
+        return;
+    CMenu* menu = CMenu::FromHandle(place->menu);
+    if (!menu)
+        return;
+    const CString name = TypedName();
+    const UINT at = UINT(place->position);
+    UINT id = m_commands[std::size_t(line)];
+    if (CMenu* popup = menu->GetSubMenu(int(at))) {
+        // A pop-up keeps its items under the new name.
+        if (id != kPopupLine || name.IsEmpty()) {
+            MessageBeep(MB_OK);
+            return;
+        }
+        const HMENU handle = popup->GetSafeHmenu();
+        menu->RemoveMenu(at, MF_BYPOSITION);
+        menu->InsertMenu(at, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(handle), name);
+        Changed();
+        return;
+    }
+    const UINT before = menu->GetMenuItemID(int(at));
+    if (id == kAutoLine)
+        id = before;
+    if (name.IsEmpty() || id == 0 || id == kPopupLine || id == kFileLine || before == 0) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    // A file's item that gives way takes its binding with it.
+    if (before != id && CategoryOf(WORD(before)))
+        UnbindMenuFile(WORD(before));
+    menu->ModifyMenu(at, MF_BYPOSITION | MF_STRING, id, name);
+    Changed();
 }
 
 void CMenuPage::Add()
@@ -691,9 +798,7 @@ void CMenuPage::Add()
     CMenu* menu = CMenu::FromHandle(m_places[std::size_t(place)].menu);
     if (!menu)
         return;
-    CString name;
-    GetDlgItemText(IDC_MENU_NAME, name);
-    name = name.Left(kMaxMenuText);
+    const CString name = TypedName();
     const UINT at = UINT(m_places[std::size_t(place)].position);
     UINT id = m_commands[std::size_t(line)];
     if (id == kFileLine) {
@@ -759,6 +864,23 @@ void CMenuPage::Reset()
     // No file is on the program's menus.
     UnbindAllMenuFiles();
     FillMenuNames();
+}
+
+void CMenuPage::ChooseDirectory()
+{
+    auto* categories = dynamic_cast<CListBox*>(GetDlgItem(IDC_MENU_CATEGORIES));
+    const int sel = categories ? categories->GetCurSel() : -1;
+    if (sel < 0 || categories->GetItemData(sel) < kMenuFileCategory)
+        return;
+    const FileCategory category = kFileCategories[categories->GetItemData(sel) - kMenuFileCategory];
+    CFolderDialog dialog(nullptr, CategoryFolder(category), this);
+    m_frame.SetModalActive(TRUE);
+    const int answer = dialog.DoModal();
+    m_frame.SetModalActive(FALSE);
+    if (answer != IDOK || dialog.GetFolderPath().IsEmpty())
+        return;
+    GetAppContext().SetFolder(PathKey(CategoryFolderKey(category)), dialog.GetFolderPath());
+    FillCommands();
 }
 
 void CMenuPage::EditMenuBar()
@@ -898,10 +1020,12 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
     , m_toolBars(frame)
     , m_commands(frame)
     , m_menu(frame)
+    , m_shortcutKeys(frame)
 {
     AddPage(&m_toolBars);
     AddPage(&m_commands);
     AddPage(&m_menu);
+    AddPage(&m_shortcutKeys);
 }
 
 BOOL CCustomizeSheet::OnInitDialog()
@@ -980,7 +1104,13 @@ void ShowCustomizeWindow(CWnd& window)
     auto* sheet = dynamic_cast<CCustomizeSheet*>(&window);
     if (!sheet)
         return;
-    SetMdiEnabled(*static_cast<CMainFrame*>(GetMainFrame()), false);
+    auto* frame = static_cast<CMainFrame*>(GetMainFrame());
+    SetMdiEnabled(*frame, false);
+    // The window's showing is the bars' adjustment: each keeps its buttons
+    // as they are now for a plain Reset.
+    for (CControlBar* bar : frame->GetControlBars())
+        if (auto* custom = dynamic_cast<CCustToolBar*>(bar))
+            custom->BeginAdjust();
     sheet->ShowWindow(SW_SHOW);
     sheet->GetToolBarsPage().FillToolBarList();
 }

@@ -8,6 +8,7 @@
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/property_sheet.h"
+#include "ui/dialogs/customize/shortcut_keys_page.h"
 
 #include <functional>
 #include <memory>
@@ -108,8 +109,9 @@ private:
 
 // Menu: edits the drawing windows' menus. The categories are the program's
 // menus as it made them, whose commands can be added anywhere, with a
-// pop-up and a separator; a place of the chosen menu takes the new item or
-// loses the one there. With Save as Default every change is kept in
+// pop-up and a separator; a place of the chosen menu takes the new item,
+// changes to a command under a name (Auto: keeps its own) or loses the one
+// there. With Save as Default every change is kept in
 // ZTMENU.SYS (beside the profile); Reset gives the program's menus back.
 class CMenuPage : public CPropertyPage {
 public:
@@ -135,15 +137,24 @@ private:
     void OnCommand();
     void UpdateButtons();
     void Add();
+    void Change();
     void Remove();
     void Reset();
+    // A file category's folder chosen; its files listed again.
+    void ChooseDirectory();
     void EditMenuBar();
+    // The place chosen, null for none.
+    const Place* ChosenPlace() const;
+    // The name typed, its first backslash and t made the tab before a key text.
+    CString TypedName() const;
     void Changed();
     CMenu* ChosenMenu() const;
 
     CMainFrame& m_frame;
     std::vector<Place> m_places;
-    std::vector<UINT> m_commands; // the lines' ids: 0xFFFF a pop-up, 0 a separator, 0xFFFE a file
+    // The lines' ids: 0xFFFF a pop-up, 0 a separator, 0xFFFE a file, 0xFFFD
+    // Auto (the command of the item at the place).
+    std::vector<UINT> m_commands;
     std::vector<CString> m_texts; // the lines' menu texts
     std::vector<CString> m_paths; // a file line's file
 };
@@ -169,4 +180,5 @@ private:
     CToolBarsPage m_toolBars;
     CCommandsPage m_commands;
     CMenuPage m_menu;
+    CShortcutKeysPage m_shortcutKeys;
 };
