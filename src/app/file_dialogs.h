@@ -10,11 +10,13 @@
 
 #include <QImage>
 
+#include <memory>
 #include <vector>
 
 class CWnd;
 class QCheckBox;
 class QLabel;
+class QTimer;
 
 struct DrawingFileDialog {
     BOOL open = TRUE;
@@ -37,13 +39,18 @@ std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request);
 QImage MakeFilePreview(const CString& path, QSize area);
 
 // An open dialog with the preview beside its list and a "&Preview" switch
-// that all open dialogs share while the program runs.
+// that all open dialogs share while the program runs. A drawing's stored
+// preview shows at once; a picture or a metafile once the choice has rested
+// kPreviewDelayMs, so that walking through a folder reads only the file the
+// user stops on.
 class CPreviewFileDialog : public CFileDialog {
 public:
     static constexpr QSize kPreviewArea { 160, 160 };
+    static constexpr int kPreviewDelayMs = 300;
 
     CPreviewFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD flags,
         LPCTSTR filter, CWnd* parent);
+    ~CPreviewFileDialog() override;
 
     // The picture the preview shows; null when it shows none.
     const QImage& GetPreview() const { return m_preview; }
@@ -56,8 +63,11 @@ protected:
 
 private:
     void ShowPreview();
+    // The rest is over: the preview of the file still chosen.
+    void OnPreviewDelay();
 
     QImage m_preview;
+    std::unique_ptr<QTimer> m_delay;
     CString m_lastName;
     QLabel* m_area = nullptr;
     QCheckBox* m_switch = nullptr;
