@@ -220,6 +220,27 @@ void CPreviewFileDialog::ShowPreview()
         m_area->setPixmap(QPixmap::fromImage(m_preview));
 }
 
+CSaveFileDialog::CSaveFileDialog(
+    LPCTSTR defExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd* parent)
+    : CFileDialog(FALSE, defExt, fileName, flags, filter, parent)
+{
+}
+
+void CSaveFileDialog::OnInitDone()
+{
+    QFileDialog* dialog = GetFileDialog();
+    auto* grid = dialog ? qobject_cast<QGridLayout*>(dialog->layout()) : nullptr;
+    if (!grid)
+        return;
+    auto* box = new QCheckBox(QStringLiteral("Save &Selection Only"), dialog);
+    box->setObjectName("saveSelectionOnly");
+    box->setChecked(m_selectionOnly && m_offerSelectionOnly);
+    box->setEnabled(m_offerSelectionOnly);
+    m_selectionOnly = box->isChecked();
+    grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+    QObject::connect(box, &QCheckBox::toggled, box, [this](bool on) { m_selectionOnly = on; });
+}
+
 std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request)
 {
     const char* name = request.name.IsEmpty() ? nullptr : request.name.GetString();
@@ -227,7 +248,13 @@ std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request)
     if (request.open)
         dialog = std::make_unique<CPreviewFileDialog>(request.open, request.defaultExtension, name,
             request.flags, request.filter, request.owner);
-    else
+    else if (request.selectionOnly) {
+        auto save = std::make_unique<CSaveFileDialog>(
+            request.defaultExtension, name, request.flags, request.filter, request.owner);
+        save->m_selectionOnly = *request.selectionOnly;
+        save->m_offerSelectionOnly = request.offerSelectionOnly;
+        dialog = std::move(save);
+    } else
         dialog = std::make_unique<CFileDialog>(request.open, request.defaultExtension, name,
             request.flags, request.filter, request.owner);
     if (!request.title.IsEmpty())
@@ -244,5 +271,7 @@ std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request)
     } else {
         chosen.push_back(dialog->GetPathName());
     }
+    if (auto* save = dynamic_cast<CSaveFileDialog*>(dialog.get()))
+        *request.selectionOnly = save->m_selectionOnly;
     return chosen;
 }

@@ -27,6 +27,11 @@ struct DrawingFileDialog {
     CString filter; // "Text|*.a|...||"
     DWORD flags = 0;
     CWnd* owner = nullptr;
+    // Save: with `selectionOnly` set, the dialog has a "Save &Selection
+    // Only" box, checked as *selectionOnly is and enabled when
+    // `offerSelectionOnly`; OK leaves its state in *selectionOnly.
+    BOOL offerSelectionOnly = FALSE;
+    BOOL* selectionOnly = nullptr;
 };
 
 // The chosen paths (several with OFN_ALLOWMULTISELECT); none when cancelled.
@@ -37,6 +42,18 @@ std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request);
 // button face colour); null when the file is none of the kinds above or its
 // sizes do not hold against its bytes.
 QImage MakeFilePreview(const CString& path, QSize area);
+
+// A save dialog with a "Save &Selection Only" box beside its list.
+class CSaveFileDialog : public CFileDialog {
+public:
+    CSaveFileDialog(LPCTSTR defExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd* parent);
+
+    BOOL m_selectionOnly = FALSE;
+    BOOL m_offerSelectionOnly = FALSE;
+
+protected:
+    void OnInitDone() override;
+};
 
 // An open dialog with the preview beside its list and a "&Preview" switch
 // that all open dialogs share while the program runs. A drawing's stored
