@@ -7,6 +7,7 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "platform/compound_file.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
 #include "platform/desktop_open.h"
@@ -148,7 +149,14 @@ void CClipArtOrganizerDlg::FillCategories()
     if (QFileInfo::exists(ToQString(GetSearchTablePath())))
         list->AddString(kSearchCategory);
     std::vector<CString> categories;
-    ReadCategoryListFile(categories);
+    // The packed catalogue when it is there and reads, else the text forms.
+    m_catalog = std::make_unique<CCompoundFileReader>();
+    if (!m_catalog->Open(GetClipArtCatalogFile().GetString())
+        || !ReadCategoryListStream(*m_catalog, categories)) {
+        m_catalog->Close();
+        categories.clear();
+        ReadCategoryListFile(categories);
+    }
     for (const CString& category : categories)
         list->AddString(category);
     const int count = list->GetCount();
@@ -202,7 +210,13 @@ void CClipArtOrganizerDlg::ShowCategory()
     m_search = m_category == kSearchCategory;
     WaitCursor wait;
     ClipTable table;
-    ReadClipTableFile(MakeCategoryFilePath(m_category, false), table);
+    CCompoundFileReader packed;
+    const bool fromPacked = !m_search && m_catalog && m_catalog->IsOpen()
+        && packed.Open(
+            (GetClipArtCatalogFolder() + m_category + "/" + m_category + ".stg").GetString())
+        && ReadClipTableStream(packed, m_category, table);
+    if (!fromPacked)
+        ReadClipTableFile(MakeCategoryFilePath(m_category, false), table);
     for (const CString& clip : table.clips)
         clips->AddString(clip);
     if (m_search)

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class CCompoundFileReader;
 class CKrdDoc;
 class CListBox;
 struct CPicture;
@@ -86,4 +87,6 @@ private:
     bool m_magnify = false;
     int m_currentClip = -1;
     std::unique_ptr<ClipKeys> m_clipKeys;
+    // The packed catalogue while the dialog is open, when there is one.
+    std::unique_ptr<CCompoundFileReader> m_catalog;
 };

@@ -13,6 +13,7 @@
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
 #include "items/picture_item.h"
+#include "platform/compound_file.h"
 #include "platform/cstring_qt.h"
 #include "platform/desktop_open.h"
 #include "platform/dialog_controls.h"
@@ -564,4 +565,38 @@ TEST_F(ClipArtWindow, WebGalleryOpensTheProgramsGalleryAddress)
     EXPECT_EQ(opened, (std::vector<std::string> { address.str(), address.str() }));
     EXPECT_EQ(toldWhenTaken, 0u);
     EXPECT_EQ(toldWhenRefused, 1u);
+}
+
+// A packed catalogue beside the text forms is the one read: its category
+// list and its category's clip table.
+TEST_F(ClipArtWindow, PackedCatalogueIsReadWhenItIsThere)
+{
+    const QString catalogue = dir.filePath("data/tessaly/Clipart Etc");
+    QDir().mkpath(catalogue + "/Signs");
+    const auto pack = [](const QString& path, const char* stream, const std::string& text) {
+        CCompoundFileWriter writer;
+        ASSERT_TRUE(writer.Create(path.toUtf8().constData()));
+        ASSERT_TRUE(writer.AddStream(stream, text.data(), text.size()));
+        ASSERT_TRUE(writer.Commit());
+    };
+    pack(catalogue + "/ClipArt.stg", "(Allcategory)", "Signs\n");
+    pack(catalogue + "/Signs/Signs.stg", "Signs.tbl", "2\nstop.wmf\nyield.wmf\n");
+    std::vector<std::string> categories;
+    std::vector<std::string> clipNames;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        CloseWhenLeft closing { window };
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        QListWidget* list = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CATEGORIES));
+        QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+        ASSERT_TRUE(list && clips);
+        for (int i = 0; i < list->count(); ++i)
+            categories.push_back(list->item(i)->text().toStdString());
+        for (int i = 0; i < clips->count(); ++i)
+            clipNames.push_back(clips->item(i)->text().toStdString());
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    EXPECT_EQ(categories, (std::vector<std::string> { "Signs" }));
+    EXPECT_EQ(clipNames, (std::vector<std::string> { "stop.wmf", "yield.wmf" }));
 }
