@@ -404,7 +404,7 @@ BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
     const BOOL selectionChosen = state.saveSelectedOnly && !selectionBefore;
     if (path && replace)
         m_fileLock.Close();
-    if (state.saveOption != 0 || command == kSaveLayersCommand || state.saveSelectedOnly)
+    if (state.saveOption != 0 || command == kSaveLayersCommand || selectionChosen)
         replace = FALSE;
     SetCommandFilePath(target);
 
