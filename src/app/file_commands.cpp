@@ -479,6 +479,12 @@ BOOL CKrdApp::PromptSaveDrawing(CString& path, UINT titleId, DWORD flags)
     request.filter = DrawingFilter();
     request.flags = flags & ~kEnableTemplate;
     request.owner = m_pMainWnd;
+    // "Save Selection Only", offered when the drawing has a selection.
+    CKrdFileCommandState& state = GetFileCommandState();
+    const CKrdDoc* document = GetCurrentDocument();
+    BOOL selectionOnly = state.saveSelectedOnly;
+    request.offerSelectionOnly = document && document->HasSelection();
+    request.selectionOnly = &selectionOnly;
     m_saveDialogConfirmed = FALSE;
     std::vector<CString> chosen;
     {
@@ -488,6 +494,8 @@ BOOL CKrdApp::PromptSaveDrawing(CString& path, UINT titleId, DWORD flags)
     if (chosen.empty())
         return FALSE;
     m_saveDialogConfirmed = TRUE;
+    if (request.offerSelectionOnly)
+        state.saveSelectedOnly = selectionOnly;
     path = chosen.front();
     ExtractDirectory(path, paths[kDrawingDir]);
     return TRUE;

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -93,6 +94,13 @@ QImage PreviewOfMetafile(const CString& path, QSize area)
     return played ? shown : QImage();
 }
 
+// A drawing (or any compound file): its preview is read at once.
+bool IsCompoundFile(const CString& path)
+{
+    CCompoundFileReader storage;
+    return storage.Open(path.GetString());
+}
+
 } // namespace
 
 QImage MakeFilePreview(const CString& path, QSize area)
@@ -128,6 +136,8 @@ CPreviewFileDialog::CPreviewFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCT
 {
 }
 
+CPreviewFileDialog::~CPreviewFileDialog() = default;
+
 void CPreviewFileDialog::OnInitDone()
 {
     QFileDialog* dialog = GetFileDialog();
@@ -149,9 +159,15 @@ void CPreviewFileDialog::OnInitDone()
     column->addWidget(m_switch);
     column->addStretch(1);
     grid->addWidget(side, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
+    m_delay = std::make_unique<QTimer>();
+    m_delay->setSingleShot(true);
+    m_delay->setInterval(kPreviewDelayMs);
+    QObject::connect(m_delay.get(), &QTimer::timeout, m_area, [this] { OnPreviewDelay(); });
     QObject::connect(m_switch, &QCheckBox::toggled, m_area, [this](bool on) {
         g_previewOn = on;
         m_lastName.Empty();
+        if (m_delay)
+            m_delay->stop();
         if (on)
             OnFileNameChange();
         else
@@ -166,6 +182,8 @@ void CPreviewFileDialog::OnFileNameChange()
     if (name.IsEmpty() || !QFileInfo(ToQString(name)).isFile()) {
         // A folder, or nothing chosen: nothing to show. The name typed stays.
         m_lastName.Empty();
+        if (m_delay)
+            m_delay->stop();
         m_preview = QImage();
         ShowPreview();
         return;
@@ -173,7 +191,22 @@ void CPreviewFileDialog::OnFileNameChange()
     if (name == m_lastName)
         return;
     m_lastName = name;
-    m_preview = g_previewOn ? MakeFilePreview(name, kPreviewArea - QSize(4, 4)) : QImage();
+    if (m_delay)
+        m_delay->stop();
+    m_preview = QImage();
+    if (g_previewOn && (!m_delay || IsCompoundFile(name)))
+        m_preview = MakeFilePreview(name, kPreviewArea - QSize(4, 4));
+    else if (g_previewOn)
+        m_delay->start();
+    ShowPreview();
+}
+
+void CPreviewFileDialog::OnPreviewDelay()
+{
+    const CString name = GetPathName();
+    if (!g_previewOn || name.IsEmpty() || name != m_lastName)
+        return;
+    m_preview = MakeFilePreview(name, kPreviewArea - QSize(4, 4));
     ShowPreview();
 }
 
@@ -187,6 +220,27 @@ void CPreviewFileDialog::ShowPreview()
         m_area->setPixmap(QPixmap::fromImage(m_preview));
 }
 
+CSaveFileDialog::CSaveFileDialog(
+    LPCTSTR defExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd* parent)
+    : CFileDialog(FALSE, defExt, fileName, flags, filter, parent)
+{
+}
+
+void CSaveFileDialog::OnInitDone()
+{
+    QFileDialog* dialog = GetFileDialog();
+    auto* grid = dialog ? qobject_cast<QGridLayout*>(dialog->layout()) : nullptr;
+    if (!grid)
+        return;
+    auto* box = new QCheckBox(QStringLiteral("Save &Selection Only"), dialog);
+    box->setObjectName("saveSelectionOnly");
+    box->setChecked(m_selectionOnly && m_offerSelectionOnly);
+    box->setEnabled(m_offerSelectionOnly);
+    m_selectionOnly = box->isChecked();
+    grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+    QObject::connect(box, &QCheckBox::toggled, box, [this](bool on) { m_selectionOnly = on; });
+}
+
 std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request)
 {
     const char* name = request.name.IsEmpty() ? nullptr : request.name.GetString();
@@ -194,7 +248,13 @@ std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request)
     if (request.open)
         dialog = std::make_unique<CPreviewFileDialog>(request.open, request.defaultExtension, name,
             request.flags, request.filter, request.owner);
-    else
+    else if (request.selectionOnly) {
+        auto save = std::make_unique<CSaveFileDialog>(
+            request.defaultExtension, name, request.flags, request.filter, request.owner);
+        save->m_selectionOnly = *request.selectionOnly;
+        save->m_offerSelectionOnly = request.offerSelectionOnly;
+        dialog = std::move(save);
+    } else
         dialog = std::make_unique<CFileDialog>(request.open, request.defaultExtension, name,
             request.flags, request.filter, request.owner);
     if (!request.title.IsEmpty())
@@ -211,5 +271,7 @@ std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request)
     } else {
         chosen.push_back(dialog->GetPathName());
     }
+    if (auto* save = dynamic_cast<CSaveFileDialog*>(dialog.get()))
+        *request.selectionOnly = save->m_selectionOnly;
     return chosen;
 }

@@ -10,11 +10,13 @@
 
 #include <QImage>
 
+#include <memory>
 #include <vector>
 
 class CWnd;
 class QCheckBox;
 class QLabel;
+class QTimer;
 
 struct DrawingFileDialog {
     BOOL open = TRUE;
@@ -25,6 +27,11 @@ struct DrawingFileDialog {
     CString filter; // "Text|*.a|...||"
     DWORD flags = 0;
     CWnd* owner = nullptr;
+    // Save: with `selectionOnly` set, the dialog has a "Save &Selection
+    // Only" box, checked as *selectionOnly is and enabled when
+    // `offerSelectionOnly`; OK leaves its state in *selectionOnly.
+    BOOL offerSelectionOnly = FALSE;
+    BOOL* selectionOnly = nullptr;
 };
 
 // The chosen paths (several with OFN_ALLOWMULTISELECT); none when cancelled.
@@ -36,14 +43,31 @@ std::vector<CString> RunDrawingFileDialog(const DrawingFileDialog& request);
 // sizes do not hold against its bytes.
 QImage MakeFilePreview(const CString& path, QSize area);
 
+// A save dialog with a "Save &Selection Only" box beside its list.
+class CSaveFileDialog : public CFileDialog {
+public:
+    CSaveFileDialog(LPCTSTR defExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd* parent);
+
+    BOOL m_selectionOnly = FALSE;
+    BOOL m_offerSelectionOnly = FALSE;
+
+protected:
+    void OnInitDone() override;
+};
+
 // An open dialog with the preview beside its list and a "&Preview" switch
-// that all open dialogs share while the program runs.
+// that all open dialogs share while the program runs. A drawing's stored
+// preview shows at once; a picture or a metafile once the choice has rested
+// kPreviewDelayMs, so that walking through a folder reads only the file the
+// user stops on.
 class CPreviewFileDialog : public CFileDialog {
 public:
     static constexpr QSize kPreviewArea { 160, 160 };
+    static constexpr int kPreviewDelayMs = 300;
 
     CPreviewFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD flags,
         LPCTSTR filter, CWnd* parent);
+    ~CPreviewFileDialog() override;
 
     // The picture the preview shows; null when it shows none.
     const QImage& GetPreview() const { return m_preview; }
@@ -56,8 +80,11 @@ protected:
 
 private:
     void ShowPreview();
+    // The rest is over: the preview of the file still chosen.
+    void OnPreviewDelay();
 
     QImage m_preview;
+    std::unique_ptr<QTimer> m_delay;
     CString m_lastName;
     QLabel* m_area = nullptr;
     QCheckBox* m_switch = nullptr;

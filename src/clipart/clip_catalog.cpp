@@ -2,6 +2,7 @@
 #include "clipart/clip_catalog.h"
 
 #include "context/app_context.h"
+#include "platform/compound_file.h"
 #include "platform/cstring_qt.h"
 #include "platform/resources.h"
 
@@ -210,6 +211,78 @@ bool ReadClipTableFile(const CString& path, ClipTable& table)
         first = 1;
     }
     table.clips.assign(lines.begin() + std::ptrdiff_t(first), lines.end());
+    table.manyPages = table.count > kClipsPerPage;
+    return true;
+}
+
+std::vector<CString> SplitCatalogLines(const std::vector<BYTE>& bytes)
+{
+    std::vector<CString> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n' && bytes[i] != '\r')
+            continue;
+        lines.emplace_back(
+            std::string(reinterpret_cast<const char*>(bytes.data()) + start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.emplace_back(
+            std::string(reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start));
+    return lines;
+}
+
+namespace {
+
+// A name that stays inside its folder.
+bool IsPlainEntryName(const CString& name)
+{
+    return name.Find('/') < 0 && name.Find('\\') < 0 && name != "." && name != ".."
+        && name.str().find('\0') == std::string::npos;
+}
+
+bool ReadCatalogStream(
+    const CCompoundFileReader& storage, const CString& name, std::vector<CString>& lines)
+{
+    if (!storage.IsOpen() || !storage.HasStream(name))
+        return false;
+    const std::unique_ptr<CFile> stream = storage.OpenStream(name);
+    if (!stream || stream->GetLength() > kMostCatalogStreamBytes)
+        return false;
+    std::vector<BYTE> bytes;
+    if (!storage.ReadStream(name, bytes))
+        return false;
+    lines = SplitCatalogLines(bytes);
+    return true;
+}
+
+} // namespace
+
+bool ReadCategoryListStream(const CCompoundFileReader& storage, std::vector<CString>& categories)
+{
+    std::vector<CString> lines;
+    if (!ReadCatalogStream(storage, "(Allcategory)", lines))
+        return false;
+    for (const CString& line : lines) {
+        if (!line.IsEmpty() && IsPlainEntryName(line))
+            categories.push_back(line);
+    }
+    return true;
+}
+
+bool ReadClipTableStream(
+    const CCompoundFileReader& storage, const CString& category, ClipTable& table)
+{
+    table = ClipTable();
+    std::vector<CString> lines;
+    if (!IsPlainEntryName(category) || !ReadCatalogStream(storage, category + ".tbl", lines))
+        return false;
+    if (!lines.empty())
+        table.count = std::atoi(lines[0].GetString());
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        table.clips.push_back(IsPlainEntryName(lines[i]) ? lines[i] : CString());
     table.manyPages = table.count > kClipsPerPage;
     return true;
 }

@@ -8,6 +8,8 @@
 // The catalogue is the user's: "Clipart Etc" under the XDG data home.
 #pragma once
 
+class CCompoundFileReader;
+
 #include "platform/cstring.h"
 
 #include <vector>
@@ -86,6 +88,25 @@ bool ReadClipTableFile(const CString& path, ClipTable& table);
 // The count, then every name, CR LF ends. False, with nothing said, when the
 // file cannot be created.
 bool WriteClipTableFile(const std::vector<CString>& names, const CString& tablePath);
+
+// The packed catalogue: "ClipArt.stg" holds the category list as stream
+// "(Allcategory)", and <category>/<category>.stg the clip table as stream
+// "<category>.tbl", in the text forms' lines (LF or CR LF ends). Streams
+// larger than this are refused.
+constexpr std::size_t kMostCatalogStreamBytes = std::size_t(4) << 20;
+// The lines of a stream: LF, CR LF and a lone CR end a line; a last line
+// without one counts when it is not empty.
+std::vector<CString> SplitCatalogLines(const std::vector<BYTE>& bytes);
+// The category list of the packed catalogue, filtered as the text form is.
+// False, adding nothing and saying nothing, without the stream or when it is
+// too large.
+bool ReadCategoryListStream(const CCompoundFileReader& storage, std::vector<CString>& categories);
+// The clip table of the category's packed file. A name that would lead out
+// of the category's folder (a "/", "\", "." or "..") or holds a NUL byte
+// keeps its line, so that later clips keep their cells, but is empty. False,
+// with an empty table, without the stream or when it is too large.
+bool ReadClipTableStream(
+    const CCompoundFileReader& storage, const CString& category, ClipTable& table);
 
 // The user's words for a catalogue file that cannot be read.
 constexpr const char* kCatalogMissingMessage

@@ -7,17 +7,24 @@
 #include "context/app_context.h"
 #include "context/frame_context.h"
 #include "document/krd_doc.h"
+#include "platform/compound_file.h"
 #include "platform/cstring_qt.h"
 #include "platform/dc.h"
+#include "platform/desktop_open.h"
 #include "platform/dialog_controls.h"
 #include "platform/file_dialog.h"
+#include "platform/gdi_objects.h"
 #include "platform/resources.h"
+#include "platform/sys_colors.h"
 #include "raster/pics.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QStyle>
 
 #include <map>
 
@@ -45,6 +52,27 @@ public:
 
 } // namespace
 
+// The clip list's keys reach the dialog before the list's own handling.
+class CClipArtOrganizerDlg::ClipKeys : public QObject {
+public:
+    explicit ClipKeys(CClipArtOrganizerDlg* dialog)
+        : m_dialog(dialog)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+            return false;
+        return m_dialog->OnClipKey(key->key());
+    }
+
+private:
+    CClipArtOrganizerDlg* m_dialog;
+};
+
 struct CClipArtOrganizerDlg::PageSlot {
     struct Close {
         void operator()(CPicture* picture) const { CPics::ClosePicture(picture); }
@@ -66,6 +94,8 @@ CClipArtOrganizerDlg::CClipArtOrganizerDlg(CKrdDoc* document, CWnd* parent)
     AddFlexItem(IDC_CLOSE, CQvFlexHorizontal(1, 1), CQvFlexVertical(0, 0));
     AddFlexItem(IDC_FIND, CQvFlexHorizontal(1, 1), CQvFlexVertical(1, 1));
     AddFlexItem(IDC_IMPORT, CQvFlexHorizontal(1, 1), CQvFlexVertical(1, 1));
+    AddFlexItem(IDC_MAGNIFY, CQvFlexHorizontal(1, 1), CQvFlexVertical(1, 1));
+    AddFlexItem(IDC_WEB_GALLERY, CQvFlexHorizontal(1, 1), CQvFlexVertical(1, 1));
 }
 
 CClipArtOrganizerDlg::~CClipArtOrganizerDlg() = default;
@@ -86,6 +116,10 @@ BOOL CClipArtOrganizerDlg::OnInitDialog()
     if (CListBox* clips = Clips()) {
         clips->SetItemHeight(0, kClipCellHeight);
         clips->SetColumnWidth(kClipCellWidth);
+        if (QWidget* list = clips->GetControlWidget()) {
+            m_clipKeys = std::make_unique<ClipKeys>(this);
+            list->installEventFilter(m_clipKeys.get());
+        }
     }
     OnClicked(IDC_INSERT, [this] { OnInsert(); });
     OnClicked(IDC_CLOSE, [this] { EndDialog(IDCANCEL); });
@@ -93,6 +127,9 @@ BOOL CClipArtOrganizerDlg::OnInitDialog()
     OnClicked(IDC_IMPORT, [this] { OnImportClips(); });
     OnNotification(IDC_CATEGORIES, LBN_SELCHANGE, [this] { OnCategorySelChange(); });
     OnNotification(IDC_CLIPS, LBN_DBLCLK, [this] { OnInsert(); });
+    OnNotification(IDC_CLIPS, LBN_SELCHANGE, [this] { OnClipSelChange(); });
+    OnClicked(IDC_MAGNIFY, [this] { OnMagnify(); });
+    OnClicked(IDC_WEB_GALLERY, [this] { OnWebGallery(); });
     FillCategories();
     ShowCategory();
     return TRUE;
@@ -112,7 +149,14 @@ void CClipArtOrganizerDlg::FillCategories()
     if (QFileInfo::exists(ToQString(GetSearchTablePath())))
         list->AddString(kSearchCategory);
     std::vector<CString> categories;
-    ReadCategoryListFile(categories);
+    // The packed catalogue when it is there and reads, else the text forms.
+    m_catalog = std::make_unique<CCompoundFileReader>();
+    if (!m_catalog->Open(GetClipArtCatalogFile().GetString())
+        || !ReadCategoryListStream(*m_catalog, categories)) {
+        m_catalog->Close();
+        categories.clear();
+        ReadCategoryListFile(categories);
+    }
     for (const CString& category : categories)
         list->AddString(category);
     const int count = list->GetCount();
@@ -149,6 +193,9 @@ void CClipArtOrganizerDlg::ShowCategory()
     if (!clips || !categories)
         return;
     clips->ResetContent();
+    m_currentClip = -1;
+    if (CWnd* magnifier = GetDlgItem(IDC_MAGNIFIER))
+        magnifier->ShowWindow(SW_HIDE);
     for (auto& slot : m_slots) {
         slot->page = -1;
         slot->picture.reset();
@@ -163,7 +210,13 @@ void CClipArtOrganizerDlg::ShowCategory()
     m_search = m_category == kSearchCategory;
     WaitCursor wait;
     ClipTable table;
-    ReadClipTableFile(MakeCategoryFilePath(m_category, false), table);
+    CCompoundFileReader packed;
+    const bool fromPacked = !m_search && m_catalog && m_catalog->IsOpen()
+        && packed.Open(
+            (GetClipArtCatalogFolder() + m_category + "/" + m_category + ".stg").GetString())
+        && ReadClipTableStream(packed, m_category, table);
+    if (!fromPacked)
+        ReadClipTableFile(MakeCategoryFilePath(m_category, false), table);
     for (const CString& clip : table.clips)
         clips->AddString(clip);
     if (m_search)
@@ -299,6 +352,159 @@ void CClipArtOrganizerDlg::DrawCell(CDC* dc, int index, RECT rect, bool selected
     DrawClipThumbnail(ClipPath(index), dc, rect);
 }
 
+void CClipArtOrganizerDlg::OnClipSelChange()
+{
+    CListBox* clips = Clips();
+    CWnd* magnifier = GetDlgItem(IDC_MAGNIFIER);
+    if (!clips || !magnifier)
+        return;
+    m_magnify = IsDlgButtonChecked(IDC_MAGNIFY) == BST_CHECKED;
+    const int selected = clips->GetCurSel();
+    const bool changed = selected != m_currentClip;
+    m_currentClip = selected;
+    if (!changed)
+        return;
+    if (m_magnify && selected >= 0) {
+        PositionMagnifier();
+        magnifier->Invalidate();
+        magnifier->ShowWindow(SW_SHOW);
+    } else {
+        magnifier->ShowWindow(SW_HIDE);
+    }
+}
+
+void CClipArtOrganizerDlg::OnMagnify()
+{
+    CListBox* clips = Clips();
+    CWnd* magnifier = GetDlgItem(IDC_MAGNIFIER);
+    const bool on = IsDlgButtonChecked(IDC_MAGNIFY) == BST_CHECKED;
+    const bool changed = on != m_magnify;
+    m_magnify = on;
+    if (!clips || !magnifier || !changed)
+        return;
+    if (on && clips->GetCurSel() >= 0) {
+        PositionMagnifier();
+        magnifier->Invalidate();
+        magnifier->ShowWindow(SW_SHOW);
+    } else {
+        magnifier->ShowWindow(SW_HIDE);
+    }
+}
+
+bool CClipArtOrganizerDlg::OnClipKey(int key)
+{
+    CListBox* clips = Clips();
+    if (!clips)
+        return false;
+    const int count = clips->GetCount();
+    const int current = clips->GetCurSel();
+    int next = current;
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Delete:
+        // The selection stays.
+        return true;
+    case Qt::Key_Left:
+        if (current >= 4)
+            next = current - 4;
+        break;
+    case Qt::Key_Right:
+        if (current + 4 <= count - 1)
+            next = current + 4;
+        break;
+    case Qt::Key_Up:
+        next = current <= 0 ? count - 1 : current - 1;
+        break;
+    case Qt::Key_Down:
+        next = current >= count - 1 ? 0 : current + 1;
+        break;
+    default:
+        // Enter, Esc and the rest go on to the list and the dialog.
+        return false;
+    }
+    if (count == 0)
+        return true;
+    if (next != current)
+        clips->SetCurSel(next);
+    // A magnifier that is up follows the selection.
+    m_currentClip = next;
+    if (m_magnify && next >= 0) {
+        if (CWnd* magnifier = GetDlgItem(IDC_MAGNIFIER)) {
+            PositionMagnifier();
+            magnifier->Invalidate();
+        }
+    }
+    return true;
+}
+
+void CClipArtOrganizerDlg::PositionMagnifier()
+{
+    CListBox* clips = Clips();
+    CWnd* magnifier = GetDlgItem(IDC_MAGNIFIER);
+    auto* list = clips ? qobject_cast<QListWidget*>(clips->GetControlWidget()) : nullptr;
+    const int selected = clips ? clips->GetCurSel() : -1;
+    if (!list || !magnifier || selected < 0 || !list->item(selected))
+        return;
+    // The centre of the selected cell, in the dialog's client coordinates.
+    const QPoint centre
+        = list->viewport()->mapToGlobal(list->visualItemRect(list->item(selected)).center());
+    POINT at { centre.x(), centre.y() };
+    ScreenToClient(&at);
+    CRect box;
+    magnifier->GetWindowRect(&box);
+    const int width = box.Width();
+    const int height = box.Height();
+    CRect inside;
+    clips->GetWindowRect(&inside);
+    ScreenToClient(&inside);
+    const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int x = at.x - width / 2;
+    int y = at.y - height / 2;
+    x = std::max(x, int(inside.left) - 2);
+    y = std::max(y, int(inside.top) + 5);
+    x = std::min(x, int(inside.right) - width - 5);
+    y = std::min(y, int(inside.bottom) - height + 2 - scrollBar);
+    magnifier->MoveWindow(x, y, width, height);
+    if (QWidget* widget = magnifier->GetWidget())
+        widget->raise();
+}
+
+void CClipArtOrganizerDlg::DrawMagnifier(CDC* dc, RECT rect)
+{
+    CListBox* clips = Clips();
+    const int selected = clips ? clips->GetCurSel() : -1;
+    if (!m_magnify || selected < 0)
+        return;
+    DrawClipCellFrame(dc, rect, false, CellLook::kRaised);
+    DrawClipThumbnail(ClipPath(selected), dc, rect);
+}
+
+void CClipArtOrganizerDlg::DrawWebGalleryButton(CDC* dc, RECT rect)
+{
+    dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+    const QImage picture(QStringLiteral(":/tessaly/bitmaps/4286.png"));
+    CBitmap bitmap;
+    if (!picture.isNull() && bitmap.CreateFromImage(picture)) {
+        CDC memory;
+        memory.CreateCompatibleDC(dc);
+        CBitmap* old = memory.SelectObject(&bitmap);
+        dc->SetStretchBltMode(HALFTONE);
+        dc->StretchBlt(rect.left + 1, rect.top + 1, rect.right - rect.left - 2,
+            rect.bottom - rect.top - 2, &memory, 0, 0, picture.width(), picture.height(), SRCCOPY);
+        memory.SelectObject(old);
+    }
+    dc->Draw3dRect(&rect, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+}
+
+void CClipArtOrganizerDlg::OnWebGallery()
+{
+    // The address is the program's own, never one a catalogue names.
+    CString address;
+    if (!LoadString(IDS_WEB_GALLERY, address) || address.IsEmpty()
+        || !OpenWithDefaultProgram(address.str()))
+        AfxMessageBox("Could not open the clip-art web gallery.", MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CClipArtOrganizerDlg::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis)
 {
     if (id != IDC_CLIPS || !mis)
@@ -309,6 +515,10 @@ void CClipArtOrganizerDlg::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis)
 
 void CClipArtOrganizerDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
 {
+    if (id == IDC_MAGNIFIER && dis && dis->pDC)
+        return DrawMagnifier(dis->pDC, dis->rcItem);
+    if (id == IDC_WEB_GALLERY && dis && dis->pDC)
+        return DrawWebGalleryButton(dis->pDC, dis->rcItem);
     if (id != IDC_CLIPS || !dis || !dis->pDC)
         return CDialog::OnDrawItem(id, dis);
     if (dis->itemID == UINT(-1))

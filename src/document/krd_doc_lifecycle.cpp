@@ -396,16 +396,22 @@ BOOL CKrdDoc::DoSave(const char* path, BOOL replace)
     const WORD command = GetCurrentCommand();
     // The user's own saves say why they failed; an auto-save runs unasked.
     const BOOL report = command != kAutoSaveCommand;
+    const BOOL selectionBefore = state.saveSelectedOnly;
     if (!path && !AskForSavePath(target, replace, hadLock))
         return FALSE;
+    // The selection chosen in the save dialog is written as a copy: the
+    // drawing keeps its own file and stays modified.
+    const BOOL selectionChosen = state.saveSelectedOnly && !selectionBefore;
     if (path && replace)
         m_fileLock.Close();
-    if (state.saveOption != 0 || command == kSaveLayersCommand)
+    if (state.saveOption != 0 || command == kSaveLayersCommand || selectionChosen)
         replace = FALSE;
     SetCommandFilePath(target);
 
     if (!replace) {
         const BOOL copied = WriteCopy(target, report);
+        if (selectionChosen)
+            state.saveSelectedOnly = FALSE;
         if (hadLock && !m_fileLock.IsOpen())
             m_fileLock.Open(GetPathName());
         return copied;

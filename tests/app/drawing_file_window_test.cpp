@@ -13,6 +13,7 @@
 #include "geometry/type_codes.h"
 #include "platform/atomic_file.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -409,6 +410,80 @@ TEST_F(SavedViewTest, SaveAsNamesTheDrawingWindowAfterTheFile)
 
     EXPECT_EQ(doc->GetPathName(), Path("plan.tsy"));
     EXPECT_EQ(WindowTitle(), "plan.tsy");
+}
+
+// Save As offers "Save Selection Only" while something is selected: checked,
+// it writes the selection alone as a copy, and the drawing keeps its own name
+// and stays modified; with nothing selected the box is off and the whole
+// drawing is saved.
+TEST_F(SavedViewTest, SaveAsWithSelectionOnlyWritesTheSelectionAsACopy)
+{
+    const auto entitiesIn = [](const CString& path) {
+        CKrdDoc other;
+        int count = -1;
+        other.OnNewDocument();
+        if (other.LoadDrawingFile(path)) {
+            count = 0;
+            for (int id : other.GetRootGroup()->GetMemberIDs())
+                if (CEntity* e = other.GetEntity(id); e && !e->IsErased())
+                    ++count;
+        }
+        return count;
+    };
+    struct Shown {
+        bool found = false;
+        bool enabled = false;
+    };
+    const auto saveAs = [&](const char* name, bool check) {
+        Shown shown;
+        test_support::WhenShown<QFileDialog>(
+            [&shown, name, check](QFileDialog* dialog) {
+                auto* box = dialog->findChild<QCheckBox*>("saveSelectionOnly");
+                shown.found = box != nullptr;
+                shown.enabled = box && box->isEnabled();
+                if (box && check)
+                    test_support::UserPressButton(box);
+                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_TRUE(edit);
+                // The proposed name is replaced by the one typed.
+                test_support::UserKeyInto(edit, Qt::Key_A, Qt::ControlModifier);
+                test_support::UserTypeInto(edit, name);
+                test_support::UserKeyInto(edit, Qt::Key_Return);
+            },
+            {}, 5000);
+        Command(kFileSaveAs);
+        QApplication::processEvents();
+        return shown;
+    };
+    DrawLine(0);
+    DrawLine(100);
+    SaveAs("plan.tsy");
+    ASSERT_EQ(doc->GetPathName(), Path("plan.tsy"));
+    DrawLine(200);
+
+    const Shown idle = saveAs("whole.tsy", false);
+    EXPECT_TRUE(idle.found);
+    EXPECT_FALSE(idle.enabled);
+    EXPECT_EQ(entitiesIn(Path("whole.tsy")), 3);
+    ASSERT_EQ(doc->GetPathName(), Path("whole.tsy"));
+
+    DrawLine(300);
+    // Select mode, then a click on the second line.
+    Command(10000);
+    QApplication::processEvents();
+    Click(WidgetAt(CPoint3D(102.5, 25, 0)));
+    QApplication::processEvents();
+    ASSERT_TRUE(doc->HasSelection());
+    const Shown selecting = saveAs("part.tsy", true);
+    EXPECT_TRUE(selecting.enabled);
+    EXPECT_EQ(entitiesIn(Path("part.tsy")), 1);
+    EXPECT_EQ(doc->GetPathName(), Path("whole.tsy"));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(WindowTitle(), "whole.tsy");
+    // The next save writes the whole drawing again.
+    Command(kFileSave);
+    QApplication::processEvents();
+    EXPECT_EQ(entitiesIn(Path("whole.tsy")), 4);
 }
 
 TEST_F(SavedViewTest, AReopenedDrawingShowsTheZoomAndPlaceItWasSavedWith)

@@ -13,10 +13,13 @@
 #include "items/draw_item_entity.h"
 #include "items/enh_meta_item.h"
 #include "items/picture_item.h"
+#include "platform/compound_file.h"
 #include "platform/cstring_qt.h"
+#include "platform/desktop_open.h"
 #include "platform/dialog_controls.h"
 #include "platform/wnd_widget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -30,6 +33,16 @@ namespace {
 
 constexpr WORD kInsertClipArt = 10856;
 constexpr QPoint kDropAt(300, 400);
+
+// Closes the organizer when a check gave up before the test's own Close.
+struct CloseWhenLeft {
+    QPointer<QWidget> window;
+    ~CloseWhenLeft()
+    {
+        if (window && window->isVisible())
+            test_support::Press(window, "&Close");
+    }
+};
 
 QListWidget* ListOf(CWnd* list)
 {
@@ -407,4 +420,183 @@ TEST_F(ClipArtWindow, NewCategoriesAndClipsShowWhenTheOrganizerOpensAgain)
     open(second, signsSecond);
     EXPECT_EQ(second, (std::vector<std::string> { "Arrows", "Furniture", "Signs" }));
     EXPECT_EQ(signsSecond, 7);
+}
+
+// The clip list's keys: Left and Right step four clips and stay at the ends,
+// Up and Down step one and wrap; Enter then inserts the clip the keys chose.
+TEST_F(ClipArtWindow, ClipListKeysStepFourSidewaysAndWrapUpAndDown)
+{
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    // Signs holds six clips.
+    const Case cases[] = {
+        { 2, Qt::Key_Left, 2 },
+        { 5, Qt::Key_Left, 1 },
+        { 1, Qt::Key_Right, 5 },
+        { 2, Qt::Key_Right, 2 },
+        { 5, Qt::Key_Down, 0 },
+        { 3, Qt::Key_Down, 4 },
+        { 0, Qt::Key_Up, 5 },
+        { 3, Qt::Key_Up, 2 },
+        { 4, Qt::Key_Space, 4 },
+    };
+    std::vector<int> reached;
+    CString chosen;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        QListWidget* list = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CATEGORIES));
+        QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+        ASSERT_TRUE(list && clips);
+        ClickRow(list, 1);
+        ASSERT_EQ(clips->count(), 6);
+        for (const Case& c : cases) {
+            // The user scrolls the clip to sight and clicks it.
+            clips->scrollToItem(clips->item(c.from));
+            ClickRow(clips, c.from);
+            test_support::UserKey(clips, c.key);
+            reached.push_back(clips->currentRow());
+        }
+        ClickRow(clips, 0);
+        test_support::UserKey(clips, Qt::Key_Right);
+        chosen = organizer->ClipPath(4);
+        test_support::UserKey(clips, Qt::Key_Return);
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    ASSERT_EQ(reached.size(), std::size(cases));
+    for (std::size_t i = 0; i < reached.size(); ++i)
+        EXPECT_EQ(reached[i], cases[i].to) << "from " << cases[i].from << " key " << cases[i].key;
+    Click(kDropAt);
+    const std::vector<CDrawItemEntity*> placed = PlacedClips();
+    ASSERT_EQ(placed.size(), 1u);
+    auto* item = dynamic_cast<CEnhMetaItem*>(placed[0]->GetItem());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetPath().str(), chosen.str());
+}
+
+// "Magnify" shows the selected clip in a larger cell over the list, kept
+// inside the list, following the selection; switched off it goes away.
+TEST_F(ClipArtWindow, MagnifierShowsTheSelectedClipOverTheList)
+{
+    bool shownAtStart = true;
+    bool shownOn = false;
+    bool shownOff = true;
+    QRect first;
+    QRect second;
+    QRect listBox;
+    QImage magnified;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        CloseWhenLeft closing { window };
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        QListWidget* list = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CATEGORIES));
+        QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+        CWnd* magnifier = organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_MAGNIFIER);
+        CWnd* magnify = organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_MAGNIFY);
+        ASSERT_TRUE(list && clips && magnifier && magnify && magnify->GetWidget());
+        QWidget* lens = magnifier->GetWidget();
+        ClickRow(list, 1);
+        ClickRow(clips, 0);
+        shownAtStart = lens->isVisible();
+        auto* box = magnify->GetWidget()->findChild<QCheckBox*>();
+        QWidget* check = box ? box : magnify->GetWidget();
+        test_support::UserPressButton(check);
+        QApplication::processEvents();
+        shownOn = lens->isVisible();
+        first = QRect(lens->mapTo(window, QPoint()), lens->size());
+        listBox = QRect(clips->mapTo(window, QPoint()), clips->size());
+        magnified = test_support::ShownPicture(lens, lens->rect());
+        ClickRow(clips, 3);
+        second = QRect(lens->mapTo(window, QPoint()), lens->size());
+        test_support::UserPressButton(check);
+        QApplication::processEvents();
+        shownOff = lens->isVisible();
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    EXPECT_FALSE(shownAtStart);
+    EXPECT_TRUE(shownOn);
+    EXPECT_FALSE(shownOff);
+    // Within a few pixels of the list's edges.
+    EXPECT_TRUE(listBox.adjusted(-2, 0, 0, 0).contains(first)) << "magnifier outside the list";
+    EXPECT_TRUE(listBox.adjusted(-2, 0, 0, 0).contains(second)) << "magnifier outside the list";
+    EXPECT_NE(first.topLeft(), second.topLeft());
+    test_support::ExpectPicture(magnified, "clipart/magnified_clip");
+}
+
+// The web gallery button hands the program's own gallery address to the
+// desktop's browser; when the desktop takes nothing, the user is told once.
+TEST_F(ClipArtWindow, WebGalleryOpensTheProgramsGalleryAddress)
+{
+    std::vector<std::string> opened;
+    bool accept = true;
+    const DefaultProgramOpener previous = SetDefaultProgramOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return accept;
+    });
+    std::size_t toldWhenTaken = 0;
+    std::size_t toldWhenRefused = 0;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        CloseWhenLeft closing { window };
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        CWnd* button = organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_WEB_GALLERY);
+        ASSERT_TRUE(button && button->GetWidget());
+        std::size_t before = messages.requests().size();
+        test_support::UserPressButton(button->GetWidget());
+        QApplication::processEvents();
+        toldWhenTaken = messages.requests().size() - before;
+        accept = false;
+        before = messages.requests().size();
+        test_support::UserPressButton(button->GetWidget());
+        QApplication::processEvents();
+        toldWhenRefused = messages.requests().size() - before;
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    SetDefaultProgramOpener(previous);
+    CString address;
+    ASSERT_TRUE(LoadString(CClipArtOrganizerDlg::IDS_WEB_GALLERY, address));
+    EXPECT_EQ(address.Left(8).str(), "https://");
+    EXPECT_EQ(opened, (std::vector<std::string> { address.str(), address.str() }));
+    EXPECT_EQ(toldWhenTaken, 0u);
+    EXPECT_EQ(toldWhenRefused, 1u);
+}
+
+// A packed catalogue beside the text forms is the one read: its category
+// list and its category's clip table.
+TEST_F(ClipArtWindow, PackedCatalogueIsReadWhenItIsThere)
+{
+    const QString catalogue = dir.filePath("data/tessaly/Clipart Etc");
+    QDir().mkpath(catalogue + "/Signs");
+    const auto pack = [](const QString& path, const char* stream, const std::string& text) {
+        CCompoundFileWriter writer;
+        ASSERT_TRUE(writer.Create(path.toUtf8().constData()));
+        ASSERT_TRUE(writer.AddStream(stream, text.data(), text.size()));
+        ASSERT_TRUE(writer.Commit());
+    };
+    pack(catalogue + "/ClipArt.stg", "(Allcategory)", "Signs\n");
+    pack(catalogue + "/Signs/Signs.stg", "Signs.tbl", "2\nstop.wmf\nyield.wmf\n");
+    std::vector<std::string> categories;
+    std::vector<std::string> clipNames;
+    test_support::WhenModalShown("Clip Art Organizer", [&](QWidget* window) {
+        CloseWhenLeft closing { window };
+        CClipArtOrganizerDlg* organizer = OrganizerOf(window);
+        ASSERT_TRUE(organizer);
+        QListWidget* list = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CATEGORIES));
+        QListWidget* clips = ListOf(organizer->GetDlgItem(CClipArtOrganizerDlg::IDC_CLIPS));
+        ASSERT_TRUE(list && clips);
+        for (int i = 0; i < list->count(); ++i)
+            categories.push_back(list->item(i)->text().toStdString());
+        for (int i = 0; i < clips->count(); ++i)
+            clipNames.push_back(clips->item(i)->text().toStdString());
+    });
+    Command(kInsertClipArt);
+    QApplication::processEvents();
+    EXPECT_EQ(categories, (std::vector<std::string> { "Signs" }));
+    EXPECT_EQ(clipNames, (std::vector<std::string> { "stop.wmf", "yield.wmf" }));
 }

@@ -172,3 +172,51 @@ TEST_F(FilePreviewWindow, OpenShowsTheChosenDrawingsPreviewBesideTheList)
     EXPECT_TRUE(clearedOnBroken);
     EXPECT_EQ(nameAfterBroken.toStdString(), "broken.tsy");
 }
+
+// A picture's preview waits until the choice has rested: it is not drawn
+// with the click, and is drawn once the loop has run to the delay's end; the
+// next picture chosen clears it and waits again.
+TEST_F(FilePreviewWindow, PicturePreviewIsDrawnOnceTheChoiceHasRested)
+{
+    constexpr WORD kInsertPicture = 10855;
+    // Listed blue.png, red.png: the user clicks red.png, then goes up.
+    const std::pair<const char*, QRgb> pictures[]
+        = { { "red.png", 0xFFFF0000 }, { "blue.png", 0xFF0000FF } };
+    for (const auto& [name, colour] : pictures) {
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(dir.filePath(name)));
+    }
+    app->paths[kBmpDir] = FromQString(dir.path());
+    std::vector<bool> drawnAtOnce;
+    std::vector<int> colourPixels;
+    test_support::WhenShown<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            auto* preview = dialog->findChild<QLabel*>("filePreview");
+            ASSERT_TRUE(preview);
+            auto* list = dialog->findChild<QListView*>("listView");
+            ASSERT_TRUE(list);
+            for (const auto& [name, colour] : pictures) {
+                if (colour == pictures[0].second)
+                    ClickEntry(dialog, name);
+                else
+                    test_support::UserKeyInto(list, Qt::Key_Up);
+                QApplication::processEvents();
+                ASSERT_EQ(list->currentIndex().data().toString().toStdString(), name);
+                drawnAtOnce.push_back(!preview->pixmap().isNull());
+                QDeadlineTimer limit(5000);
+                while (preview->pixmap().isNull() && !limit.hasExpired())
+                    QApplication::processEvents(QEventLoop::AllEvents, 20);
+                colourPixels.push_back(Count(preview->pixmap().toImage(), colour));
+            }
+            dialog->reject();
+        },
+        {}, 5000);
+    Command(kInsertPicture);
+    QApplication::processEvents();
+    EXPECT_EQ(drawnAtOnce, (std::vector<bool> { false, false }));
+    ASSERT_EQ(colourPixels.size(), 2u);
+    // Each fitted into the area (156 pixels square inside its frame).
+    EXPECT_GT(colourPixels[0], 150 * 150);
+    EXPECT_GT(colourPixels[1], 150 * 150);
+}
