@@ -80,6 +80,26 @@ protected:
         test_support::UserPressButton(apply->GetControlWidget());
         QApplication::processEvents();
     }
+    // Tools > Material && Texture, then a click on the sheet's Texture tab.
+    CMaterialSheet* OpenTexturePage()
+    {
+        Command(kMaterialTexture);
+        CMaterialSheet* sheet = GetMaterialSheet();
+        EXPECT_TRUE(sheet && sheet->IsWindowVisible());
+        if (!sheet)
+            return nullptr;
+        auto* tabs = sheet->GetTabWidget();
+        auto* bar = tabs ? tabs->findChild<QTabBar*>() : nullptr;
+        if (!bar && tabs)
+            bar = qobject_cast<QTabBar*>(tabs);
+        EXPECT_TRUE(bar);
+        if (!bar)
+            return sheet;
+        test_support::UserClick(bar, bar->tabRect(1).center());
+        QApplication::processEvents();
+        EXPECT_EQ(sheet->GetActivePage(), &sheet->GetTexturePage());
+        return sheet;
+    }
     // The check mark the menu item shows.
     int Checked(UINT id)
     {
@@ -194,18 +214,8 @@ TEST_F(MaterialWindow, ABuiltInTextureCoversTheBoxAndUndoTakesItOff)
     ASSERT_TRUE(box);
     const QImage plain = Area(Shown());
     Command(kSelectAll);
-    Command(kMaterialTexture);
-    CMaterialSheet* sheet = GetMaterialSheet();
-    ASSERT_TRUE(sheet && sheet->IsWindowVisible());
-    auto* tabs = sheet->GetTabWidget();
-    ASSERT_TRUE(tabs);
-    auto* bar = tabs->findChild<QTabBar*>();
-    if (!bar)
-        bar = qobject_cast<QTabBar*>(tabs);
-    ASSERT_TRUE(bar);
-    test_support::UserClick(bar, bar->tabRect(1).center());
-    QApplication::processEvents();
-    ASSERT_EQ(sheet->GetActivePage(), &sheet->GetTexturePage());
+    CMaterialSheet* sheet = OpenTexturePage();
+    ASSERT_TRUE(sheet && sheet->GetActivePage() == &sheet->GetTexturePage());
     QListWidget* list
         = ListOf(sheet->GetTexturePage().GetDlgItem(CMaterialSamplePage::IDC_SAMPLES));
     ASSERT_TRUE(list);
@@ -293,18 +303,8 @@ TEST_F(MaterialWindow, ATexturePictureFromTheUsersFolderCoversTheBox)
     ASSERT_TRUE(box);
     const QImage plain = Area(Shown());
     Command(kSelectAll);
-    Command(kMaterialTexture);
-    CMaterialSheet* sheet = GetMaterialSheet();
-    ASSERT_TRUE(sheet && sheet->IsWindowVisible());
-    auto* tabs = sheet->GetTabWidget();
-    ASSERT_TRUE(tabs);
-    auto* bar = tabs->findChild<QTabBar*>();
-    if (!bar)
-        bar = qobject_cast<QTabBar*>(tabs);
-    ASSERT_TRUE(bar);
-    test_support::UserClick(bar, bar->tabRect(1).center());
-    QApplication::processEvents();
-    ASSERT_EQ(sheet->GetActivePage(), &sheet->GetTexturePage());
+    CMaterialSheet* sheet = OpenTexturePage();
+    ASSERT_TRUE(sheet && sheet->GetActivePage() == &sheet->GetTexturePage());
     ApplySample(sheet->GetTexturePage(), "checker.bmp");
     EXPECT_EQ(std::string(box->GetTextureFile().GetString()), "checker.bmp");
 
