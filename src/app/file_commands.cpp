@@ -107,6 +107,27 @@ private:
     BOOL m_was;
 };
 
+// Runs the dialog with the application's file-dialog-open flag set; the
+// files chosen, none when it was cancelled.
+std::vector<CString> RunFileDialog(const DrawingFileDialog& request, BOOL& dialogOpen)
+{
+    DialogUp up(dialogOpen);
+    return RunDrawingFileDialog(request);
+}
+
+// The one file chosen into `path` and its folder into `folder`; FALSE, with
+// both as they were, when the dialog was cancelled.
+BOOL ChooseOneFile(const DrawingFileDialog& request, BOOL& dialogOpen, CString& path,
+    CString& folder)
+{
+    const std::vector<CString> chosen = RunFileDialog(request, dialogOpen);
+    if (chosen.empty())
+        return FALSE;
+    path = chosen.front();
+    CKrdApp::ExtractDirectory(path, folder);
+    return TRUE;
+}
+
 } // namespace
 
 // --- the template ------------------------------------------------------------
@@ -334,18 +355,12 @@ void CKrdApp::OnFileOpen()
         request.filter = DrawingFilter();
         request.flags = kOpenMustExist | kOpenMultiple | kHideReadOnly;
         request.owner = m_pMainWnd;
-        std::vector<CString> chosen;
-        {
-            DialogUp up(m_fileDialogOpen);
-            chosen = RunDrawingFileDialog(request);
-        }
+        const std::vector<CString> chosen = RunFileDialog(request, m_fileDialogOpen);
         if (chosen.empty()) {
             if (source == kMacroProgramSource)
                 GetFrameContext().PostCommand(kResumeProgramCommand, 0);
             return;
         }
-        if (chosen.empty())
-            return;
         ExtractDirectory(chosen.front(), paths[kDrawingDir]);
         name = chosen.front();
         if (chosen.size() > 1) {
@@ -424,16 +439,7 @@ BOOL CKrdApp::PromptOpenDrawing(CString& path, UINT titleId, DWORD flags)
     // One file; the preview is beside the list, no extra controls below it.
     request.flags = (flags | kHideReadOnly) & ~(kEnableTemplate | kOpenMultiple);
     request.owner = m_pMainWnd;
-    std::vector<CString> chosen;
-    {
-        DialogUp up(m_fileDialogOpen);
-        chosen = RunDrawingFileDialog(request);
-    }
-    if (chosen.empty())
-        return FALSE;
-    path = chosen.front();
-    ExtractDirectory(path, paths[kDrawingDir]);
-    return TRUE;
+    return ChooseOneFile(request, m_fileDialogOpen, path, paths[kDrawingDir]);
 }
 
 BOOL CKrdApp::PromptOpenPicture(CString& path, BOOL allPictures)
@@ -453,16 +459,7 @@ BOOL CKrdApp::PromptOpenPicture(CString& path, BOOL allPictures)
     }
     request.flags = kHideReadOnly | kOpenMustExist;
     request.owner = m_pMainWnd;
-    std::vector<CString> chosen;
-    {
-        DialogUp up(m_fileDialogOpen);
-        chosen = RunDrawingFileDialog(request);
-    }
-    if (chosen.empty())
-        return FALSE;
-    path = chosen.front();
-    ExtractDirectory(path, paths[kBmpDir]);
-    return TRUE;
+    return ChooseOneFile(request, m_fileDialogOpen, path, paths[kBmpDir]);
 }
 
 BOOL CKrdApp::PromptSaveDrawing(CString& path, UINT titleId, DWORD flags)
@@ -486,17 +483,10 @@ BOOL CKrdApp::PromptSaveDrawing(CString& path, UINT titleId, DWORD flags)
     request.offerSelectionOnly = document && document->HasSelection();
     request.selectionOnly = &selectionOnly;
     m_saveDialogConfirmed = FALSE;
-    std::vector<CString> chosen;
-    {
-        DialogUp up(m_fileDialogOpen);
-        chosen = RunDrawingFileDialog(request);
-    }
-    if (chosen.empty())
+    if (!ChooseOneFile(request, m_fileDialogOpen, path, paths[kDrawingDir]))
         return FALSE;
     m_saveDialogConfirmed = TRUE;
     if (request.offerSelectionOnly)
         state.saveSelectedOnly = selectionOnly;
-    path = chosen.front();
-    ExtractDirectory(path, paths[kDrawingDir]);
     return TRUE;
 }
