@@ -33,8 +33,8 @@ void Shrink(RECT& rect, int by)
     rect.bottom -= by;
 }
 
-// Draws the rectangle, shrinks it by 1 and draws it again with `color`.
-void DrawTwice(CDC* dc, RECT& rect, COLORREF color)
+// A white rectangle outlined in `color`.
+void WhiteRectangle(CDC* dc, const RECT& rect, COLORREF color)
 {
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, color);
@@ -43,10 +43,16 @@ void DrawTwice(CDC* dc, RECT& rect, COLORREF color)
     CPen* oldPen = dc->SelectObject(&pen);
     CBrush* oldBrush = dc->SelectObject(&brush);
     dc->Rectangle(&rect);
-    Shrink(rect, 1);
-    dc->Rectangle(&rect);
     dc->SelectObject(oldBrush);
     dc->SelectObject(oldPen);
+}
+
+// Draws the rectangle, shrinks it by 1 and draws it again with `color`.
+void DrawTwice(CDC* dc, RECT& rect, COLORREF color)
+{
+    WhiteRectangle(dc, rect, color);
+    Shrink(rect, 1);
+    WhiteRectangle(dc, rect, color);
 }
 
 // The metafile of a clip file: an enhanced metafile, or a placeable Windows
@@ -71,15 +77,7 @@ bool ReadClipMetafile(const CString& path, CMetafile& metafile)
 void FillClipCellWhite(CDC* dc, RECT& rect)
 {
     // Drawn once: the second, smaller white rectangle lies on white already.
-    CPen pen;
-    pen.CreatePen(PS_SOLID, 1, kWhite);
-    CBrush brush;
-    brush.CreateSolidBrush(kWhite);
-    CPen* oldPen = dc->SelectObject(&pen);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    dc->Rectangle(&rect);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
+    WhiteRectangle(dc, rect, kWhite);
     Shrink(rect, 1);
 }
 
