@@ -361,7 +361,7 @@ TEST_F(HtmlImageMapTest, LinkedFilesAreCopiedButNeverOverAFile)
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     };
-    ASSERT_TRUE(makeFile(sources.path() + "/spec.doc", "the specification"));
+    ASSERT_TRUE(makeFile(sources.path() + "/notes.doc", "the meeting notes"));
     ASSERT_TRUE(makeFile(sources.path() + "/notes.txt", "new notes"));
     ASSERT_TRUE(makeFile(sources.path() + "/Plan.htm", "another page"));
     ASSERT_TRUE(makeFile(Path("notes.txt"), "the user's own notes"));
@@ -370,18 +370,18 @@ TEST_F(HtmlImageMapTest, LinkedFilesAreCopiedButNeverOverAFile)
         double x;
     };
     for (const Linked l :
-        { Linked { "spec.doc", 0 }, Linked { "notes.txt", 150 }, Linked { "Plan.htm", 300 } }) {
+        { Linked { "notes.doc", 0 }, Linked { "notes.txt", 150 }, Linked { "Plan.htm", 300 } }) {
         CEntity* box = AddRedBox(l.x, 0, l.x + 100, 60);
         ASSERT_TRUE(box);
         const QByteArray url = QUrl::fromLocalFile(sources.path() + "/" + l.file).toEncoded();
         box->SetHyperlink(url.constData());
     }
     ASSERT_EQ(Write("PNG", "Plan").result, ImageExportResult::kWritten);
-    EXPECT_EQ(ReadAll(Path("spec.doc")), "the specification");
+    EXPECT_EQ(ReadAll(Path("notes.doc")), "the meeting notes");
     EXPECT_EQ(ReadAll(Path("notes.txt")), "the user's own notes");
     const QByteArray page = ReadAll(Path("Plan.htm"));
     EXPECT_TRUE(page.startsWith("<!doctype html")) << page.toStdString();
-    for (const char* name : { "spec.doc", "notes.txt", "Plan.htm" })
+    for (const char* name : { "notes.doc", "notes.txt", "Plan.htm" })
         EXPECT_TRUE(page.contains(QByteArray("href = \"") + name + "\">")) << name;
 }
 

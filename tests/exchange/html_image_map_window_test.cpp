@@ -6,6 +6,7 @@
 #include "../support/drawing_window.h"
 #include "../support/file_dialog_answer.h"
 #include "../support/modal_answer.h"
+#include "../support/user_fields.h"
 #include "../support/user_input.h"
 #include "../support/when_shown.h"
 #include "commands/dispatch/image_map_commands.h"
@@ -155,10 +156,9 @@ TEST_F(HtmlImageMapWindowTest, ExportThroughTheMenuWritesThePageAndThePicture)
             ASSERT_TRUE(edit);
             proposed = edit->text();
             opensIn = dialog->directory().absolutePath();
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClicks(edit, "Plan.htm");
-            QTest::keyClick(edit, Qt::Key_Return);
+            test_support::UserClickInto(edit);
+            test_support::UserTypeOver(edit, "Plan.htm");
+            test_support::UserKey(edit, Qt::Key_Return);
         },
         {}, 5000);
     AnswerFormat("PNG");
