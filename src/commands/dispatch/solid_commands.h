@@ -1,6 +1,6 @@
 // The document's commands on the selected 3-D object: the four tilts, the
 // Depth pop-up, Wireframe, Lighting and the light positions, with their
-// enable rules. Shadow waits for its dialog (docs/commands.md).
+// enable rules. Shadow's dialog is ui/dialogs/object_shadow_dlg.h.
 #pragma once
 
 #include "platform/types.h"
